@@ -1,0 +1,43 @@
+#pragma once
+#include <deque>
+#include <memory>
+#include <mutex>
+
+#include "model/SongRecords.h"
+
+// Owns the nodes of a song's chains. Nodes come zero-filled and stay valid until
+// the pool is cleared as a whole, so a node unlinked from its chain never dangles.
+class TEventPool {
+ public:
+  TEventPool() = default;
+  TEventPool(TEventPool&& other) noexcept = default;
+  TEventPool& operator=(TEventPool&& other) noexcept = default;
+  TEventPool(const TEventPool&) = delete;
+  TEventPool& operator=(const TEventPool&) = delete;
+
+  // A fresh zero-filled node; raises EMidiError with the allocation text when
+  // memory runs out.
+  PtrMidiEvent New();
+  // Frees every node at once.
+  void Clear() noexcept;
+  std::size_t Size() const { return nodes_ ? nodes_->size() : 0; }
+
+ private:
+  std::unique_ptr<std::deque<TypMidiEvent>> nodes_;
+};
+
+// The one short lock of the song's chains: the player tick and every command
+// that rewrites a chain or moves the play cursors hold it. Each model object has
+// its own; copying or moving a model never shares or moves it.
+class TChainMutex {
+ public:
+  TChainMutex() : mutex_(std::make_unique<std::mutex>()) {}
+  TChainMutex(const TChainMutex&) : TChainMutex() {}
+  TChainMutex(TChainMutex&&) : TChainMutex() {}
+  TChainMutex& operator=(const TChainMutex&) { return *this; }
+  TChainMutex& operator=(TChainMutex&&) { return *this; }
+  std::mutex& Get() const { return *mutex_; }
+
+ private:
+  std::unique_ptr<std::mutex> mutex_;
+};

@@ -1,0 +1,109 @@
+#pragma once
+// The song in memory: event chains, tempo and time-signature tables, zone table,
+// syllable lists, per-channel data and counters, under the names the program
+// uses. The main window derives from it; the reader, the writers, the tempo map,
+// the lyrics and the chord code work on it with no window at all.
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "model/EventPool.h"
+#include "model/SongRecords.h"
+
+class TSongModel {
+ public:
+  TSongModel() = default;
+  virtual ~TSongModel() = default;
+  TSongModel(TSongModel&&) = default;
+  TSongModel& operator=(TSongModel&&) = default;
+  TSongModel(const TSongModel&) = delete;
+  TSongModel& operator=(const TSongModel&) = delete;
+
+  // --- Memory -------------------------------------------------------------
+  // A zero-filled node from the song's pool (raises EMidiError when memory runs out).
+  PtrMidiEvent NewEvent() { return Pool.New(); }
+  // Frees every chain and syllable of the song; see SongModel.cpp.
+  void ClearMidiMemory();
+
+  // --- Settings -----------------------------------------------------------
+  TConfiguration Configuration;
+
+  // --- The file ------------------------------------------------------------
+  QString MidiFileName;
+  std::uint8_t MidiFileFormat = 0;
+  bool MidiFileLoaded = false;
+  QByteArray SourceData;
+  std::int32_t SourceDataPointer = 0;
+  std::uint16_t SourceTimeBase = 0;
+  std::uint16_t NumberOfSourceTracks = 0;
+  QString SongMetaName;
+
+  // --- Chains --------------------------------------------------------------
+  std::vector<TMyTrack> MidiTrack;  // source tracks, then the "Lyrics" track
+
+  // --- Tempo map -----------------------------------------------------------
+  ATempo TempoArray;
+  std::int32_t TempoArrayElements = 0;
+  std::int32_t TempoArrayCounter = 0;
+  ATimeSign TimeSignature;
+  std::int32_t TimeSignElements = 0;
+  std::int32_t TimeSignCounter = 0;
+  ATimeZone TimeZone;
+  std::int32_t TimeZoneElements = 0;
+  std::int32_t TimeZoneCounter = 0;
+  std::uint16_t CurrentTempo = 0;
+  std::int32_t CurrentTimeZone = 0;
+  std::int32_t MaxSongPosition = 0;
+  std::int32_t MaxSongPositionMeasure = 0;
+  std::int32_t MaxSongPositionBeat = 0;
+  std::int32_t MaxSongPositionTicks = 0;
+  std::int32_t MaxSongPositionTime = 0;
+  QString MaxSongPositionMTC;
+  std::int32_t SongLength = 0;  // ms: the latest event time within the song
+
+  // --- Per track and per channel ------------------------------------------
+  std::vector<TKeySignArray> KeySignArray;
+  std::array<std::int32_t, 16> Ctrl00Arr{};
+  std::array<std::int32_t, 16> Ctrl32Arr{};
+  std::array<std::int32_t, 16> ProgChangeArr{};
+  std::array<QString, 16> ProgChangeNames;
+  std::array<bool, 16> BassOnChannel{};
+  bool YamahaFile = false;
+
+  // --- Melody, chord scratch and hidden notes ------------------------------
+  bool UpdateMelodyTrack = false;
+  TMyTrack MelodyTrack;
+  TMyTrack XF_Track;
+  PtrMidiEvent LastHiddenNote = nullptr;
+
+  // --- XF events -----------------------------------------------------------
+  std::int32_t XF_Counter = 0;
+  std::int32_t XF_TrackNb = -1;
+  bool XF_Present = false;
+  PtrMidiEvent XF_VersionEvent = nullptr;
+  QByteArray XF_VersionStr;
+  PtrMidiEvent XF_LyrHeaderEvent = nullptr;
+  QByteArray XF_LyrHeaderStr;
+  PtrMidiEvent XF_IHDCommonEvent = nullptr;
+  PtrMidiEvent XF_IHDLangEvent = nullptr;
+
+  // --- Syllables -----------------------------------------------------------
+  AHyphens HyphenArray;
+  std::int32_t HyphenArrayElements = 0;
+  std::int32_t HyphenArrayCounter = 0;
+  AHyphens dHyphenArray;
+  std::int32_t dHyphenArrayElements = 0;
+
+  // The lock of the chains (see TChainMutex).
+  std::mutex& ChainMutex() const { return chainMutex_.Get(); }
+
+  std::int32_t LyricsTrack = 0;
+  std::int32_t LyricsMetaType = 0;
+  bool LyricsOnlyLines = false;
+
+ private:
+  TEventPool Pool;
+  TChainMutex chainMutex_;
+};

@@ -1,0 +1,23 @@
+#include <QApplication>
+
+#include "model/Language.h"
+#include "model/Notifier.h"
+#include "model/SongRecords.h"
+#include "platform/AppMessageBox.h"
+#include "shell/LRB_Main.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  ProgramFolder = QCoreApplication::applicationDirPath();
+  CurrLanguage = SystemLanguage();
+  TAppMessageBox messageBox;
+  SetNotifierSink(&messageBox);
+
+  TLRB_MainForm mainForm;
+  LRB_MainForm = &mainForm;
+  mainForm.show();
+  const int rc = app.exec();
+  LRB_MainForm = nullptr;
+  SetNotifierSink(nullptr);
+  return rc;
+}
