@@ -27,6 +27,27 @@ class TSongModel {
   // Frees every chain and syllable of the song; see SongModel.cpp.
   void ClearMidiMemory();
 
+  // --- Reading and loading --------------------------------------------------
+  // Decodes SourceData into the chains and tables (MidiReader.cpp).
+  void DecodeMidiFile();
+  // The model half of opening a song: clears the model, reads the file and builds
+  // the tempo map and event times. Raises EMidiError with the load message; on
+  // any failure the model is left cleared (SongLoading.cpp).
+  void LoadSongFile(const QString& path);
+  void LoadSongData(const QByteArray& bytes, const QString& fileName);
+
+  // --- Tempo map (TempoMap.cpp) ----------------------------------------------
+  void SetTimeZones();
+  void SetTimePositions();
+  QString SongPositionToMTC(std::int32_t songPos) const;
+  std::int32_t TickToMs(std::int32_t tick) const;
+  std::int32_t MsToTick(std::int32_t ms) const;
+
+  // --- Playback speed (PlaybackSpeed.cpp) -------------------------------------
+  void SetTempoOnLoad();
+  void SlowDownTempo();
+  void RestoreTempo();
+
   // --- Settings -----------------------------------------------------------
   TConfiguration Configuration;
 
