@@ -60,6 +60,7 @@ class TSongModel {
   std::uint16_t SourceTimeBase = 0;
   std::uint16_t NumberOfSourceTracks = 0;
   QString SongMetaName;
+  QByteArray DestMidi;  // output buffer of the writers
 
   // --- Chains --------------------------------------------------------------
   std::vector<TMyTrack> MidiTrack;  // source tracks, then the "Lyrics" track
@@ -125,6 +126,7 @@ class TSongModel {
   bool LyricsOnlyLines = false;
 
  private:
+  std::uint8_t PrevCommand = 0;  // last status byte written: the writers' running status
   TEventPool Pool;
   TChainMutex chainMutex_;
 };
