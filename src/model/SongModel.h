@@ -11,6 +11,7 @@
 
 #include "model/EventPool.h"
 #include "model/SongRecords.h"
+#include "model/TempoMap.h"
 
 class TSongModel {
  public:
@@ -42,6 +43,7 @@ class TSongModel {
   QString SongPositionToMTC(std::int32_t songPos) const;
   std::int32_t TickToMs(std::int32_t tick) const;
   std::int32_t MsToTick(std::int32_t ms) const;
+  TBarPosition TickToBarPosition(std::int32_t tick) const;
 
   // --- Playback speed (PlaybackSpeed.cpp) -------------------------------------
   void SetTempoOnLoad();
