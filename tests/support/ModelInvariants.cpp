@@ -1,5 +1,6 @@
 #include "support/ModelInvariants.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -167,6 +168,72 @@ class TChainChecker {
   QStringList violations_;
 };
 
+// A table of tempo or time-signature changes: filled from tick 0 up to its
+// sentinel behind the song.
+template <class Table>
+void CheckChangeTable(QStringList& violations, const char* name, const Table& table,
+                      std::int32_t elements, std::int64_t behindTheSong) {
+  const QString tableName = QLatin1String(name);
+  if (elements < 2 || table.size() < std::size_t(elements))
+    return void(violations << QStringLiteral("%1 has %2 entries in use of %3")
+                                  .arg(tableName)
+                                  .arg(elements)
+                                  .arg(table.size()));
+  if (table[0].SongPosition != 0) violations << QStringLiteral("%1 does not start at tick 0").arg(tableName);
+  if (table[std::size_t(elements) - 1].SongPosition != behindTheSong)
+    violations << QStringLiteral("%1 ends at %2, not behind the song")
+                      .arg(tableName)
+                      .arg(table[std::size_t(elements) - 1].SongPosition);
+  for (std::int32_t i = 0; i < elements; ++i)
+    if (table[std::size_t(i)].SongPosition < 0)
+      violations << QStringLiteral("%1 entry %2 is not filled").arg(tableName).arg(i);
+}
+
+void CheckZones(QStringList& violations, const TSongModel& song) {
+  const ATimeZone& zones = song.TimeZone;
+  const std::int32_t n = song.TimeZoneElements;
+  if (n < 2 || zones.size() < std::size_t(n) + 1)
+    return void(violations << QStringLiteral("TimeZone has %1 zones in use of %2").arg(n).arg(zones.size()));
+  const TTimeZone& first = zones[0];
+  if (first.SongPosition != 0 || first.Measure != 1 || first.Beat != 1 || first.Ticks != 0 || first.Time != 0)
+    violations << QStringLiteral("zone 0 does not start the song at 001.01.0 and 0 ms");
+  for (std::int32_t z = 1; z < n; ++z) {
+    const TTimeZone& zone = zones[std::size_t(z)];
+    const TTimeZone& before = zones[std::size_t(z) - 1];
+    if (zone.SongPosition < before.SongPosition || zone.Time < before.Time)
+      violations << QStringLiteral("zone %1 starts before zone %2").arg(z).arg(z - 1);
+  }
+  if (zones[std::size_t(n) - 1].SongPosition != std::int64_t(song.MaxSongPosition) + 1)
+    violations << QStringLiteral("the last zone is not behind the song");
+}
+
+// Every event's time is its tick in ms; the song lasts until its latest event
+// within the song.
+void CheckTimes(QStringList& violations, const TSongModel& song) {
+  std::int32_t longest = 0;
+  for (std::size_t t = 0; t < song.MidiTrack.size(); ++t) {
+    const std::vector<PtrMidiEvent> nodes = ChainNodes(song.MidiTrack[t]);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      const TypMidiEvent& e = *nodes[i];
+      const std::int32_t expected = (i == 0 || e.Position == 0) ? 0 : song.TickToMs(e.Position);
+      if (e.TimePosition != expected)
+        violations << QStringLiteral("track %1: event at tick %2 has time %3, not %4")
+                          .arg(t)
+                          .arg(e.Position)
+                          .arg(e.TimePosition)
+                          .arg(expected);
+      if (e.Position <= song.MaxSongPosition) longest = std::max(longest, e.TimePosition);
+    }
+  }
+  if (song.SongLength != longest)
+    violations << QStringLiteral("SongLength %1, latest event at %2 ms").arg(song.SongLength).arg(longest);
+}
+
+::testing::AssertionResult Holds(const QStringList& violations) {
+  if (violations.isEmpty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << violations.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 
 std::vector<PtrMidiEvent> ChainNodes(const TMyTrack& track) {
@@ -190,8 +257,22 @@ TEventRecount RecountEvents(const TMyTrack& track) {
 
 QStringList ChainViolations(const TSongModel& song) { return TChainChecker(song).Run(); }
 
+QStringList SongViolations(const TSongModel& song) {
+  QStringList violations = ChainViolations(song);
+  if (!song.MidiFileLoaded) violations << QStringLiteral("MidiFileLoaded is False");
+  if (!violations.isEmpty()) return violations;
+  const std::int64_t behind = std::int64_t(song.MaxSongPosition) + 1;
+  CheckChangeTable(violations, "TempoArray", song.TempoArray, song.TempoArrayElements, behind);
+  CheckChangeTable(violations, "TimeSignature", song.TimeSignature, song.TimeSignElements, behind);
+  CheckZones(violations, song);
+  if (violations.isEmpty()) CheckTimes(violations, song);
+  return violations;
+}
+
 ::testing::AssertionResult ChainInvariantsHold(const TSongModel& song) {
-  const QStringList violations = ChainViolations(song);
-  if (violations.isEmpty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << violations.join(QLatin1Char('\n')).toStdString();
+  return Holds(ChainViolations(song));
+}
+
+::testing::AssertionResult SongInvariantsHold(const TSongModel& song) {
+  return Holds(SongViolations(song));
 }

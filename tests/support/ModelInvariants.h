@@ -1,6 +1,7 @@
 #pragma once
 // The invariants of a song in memory, checked after every load and edit:
 //   EXPECT_TRUE(SongInvariantsHold(song));
+// Each check lists what it finds broken; the assertions print that list.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -26,4 +27,10 @@ TEventRecount RecountEvents(const TMyTrack& track);
 // into the chains (all that DecodeMidiFile builds); empty when all hold.
 QStringList ChainViolations(const TSongModel& song);
 
+// What breaks the invariants of a loaded song: those of the chains, the tempo
+// and time-signature tables from tick 0 to their sentinel behind the song, the
+// zone table, every event's time and the song's length.
+QStringList SongViolations(const TSongModel& song);
+
 ::testing::AssertionResult ChainInvariantsHold(const TSongModel& song);
+::testing::AssertionResult SongInvariantsHold(const TSongModel& song);
