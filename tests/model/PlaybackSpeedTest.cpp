@@ -103,6 +103,8 @@ TEST(PlaybackSpeed, RestoringGivesBackExactlyTheTempoAsRead) {
   song.Configuration.PlaybackSpeed = 5;
   song.SlowDownTempo();
   EXPECT_EQ(song.SongLength, 7998);
+  ASSERT_EQ(song.TimeZoneElements, 2);
+  EXPECT_EQ(song.TimeZone[1].Time, 8000);  // the closing zone keeps its computed time
   song.RestoreTempo();  // at full speed whatever the setting
   EXPECT_EQ(song.TempoArray[0].TempoLongInt, 500000);
   EXPECT_EQ(song.TempoArray[0].Tempo, 120);
