@@ -7,9 +7,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/EventPool.h"
+#include "model/PlaybackSpeed.h"
 #include "model/SongRecords.h"
 #include "model/TempoMap.h"
 
@@ -49,6 +51,15 @@ class TSongModel {
   void SetTempoOnLoad();
   void SlowDownTempo();
   void RestoreTempo();
+  // Gives every tempo event of track 0, and the TempoArray entry made from it,
+  // the tempo that newTempo returns for the event's current value and that entry.
+  // zonesBuilt: SetTimeZones has run, so an entry may stand in front of the
+  // events' entries. Nothing changes when any value cannot be written.
+  using TTempoRule = std::function<TTempoValue(std::int32_t eventTempoLongInt, const TTempo& entry)>;
+  void RewriteTempoEvents(const TTempoRule& newTempo, bool zonesBuilt);
+  // The time of every syllable of HyphenArray and dHyphenArray (closing entries
+  // included) from its tick; an entry whose time cannot be computed keeps its time.
+  void RecomputeSyllableTimes();
 
   // --- Settings -----------------------------------------------------------
   TConfiguration Configuration;

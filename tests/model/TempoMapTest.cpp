@@ -255,19 +255,15 @@ TEST(TempoMap, TablesWithoutTheirClosingEntriesAreRefused) {
   TLanguageScope english(QStringLiteral("Englisch"));
   const std::string fileError = "Error in midi file!";
   const std::function<void(TSongModel&)> breakages[] = {
-      [](TSongModel& s) { s.TempoArray.pop_back(); --s.TempoArrayElements; },
-      [](TSongModel& s) { s.TimeSignature.pop_back(); --s.TimeSignElements; },
+      [](TSongModel& s) { --s.TempoArrayElements; },  // no sentinel
+      [](TSongModel& s) { --s.TimeSignElements; },
       [](TSongModel& s) { s.TempoArrayElements = 0; },
-      [](TSongModel& s) { s.TimeSignElements = 7; },
+      [](TSongModel& s) { s.TimeSignElements = 7; },  // more than the table holds
   };
   for (const auto& breakage : breakages) {
     TSongModel song;
     THandBuiltSong hand(480, 3839);
-    hand.Tempo(0, 500000).Tempo(1920, 1000000).Metre(0, 4, 4).Decode(song);
-    song.TempoArray.back() = song.TempoArray[1];
-    song.TempoArray.back().SongPosition = 3840;
-    song.TimeSignature.back() = song.TimeSignature[0];
-    song.TimeSignature.back().SongPosition = 3840;
+    hand.Tempo(0, 500000).Tempo(1920, 1000000).Metre(0, 4, 4).Load(song);
     breakage(song);
     EXPECT_EQ(MidiErrorOf([&] { song.SetTimeZones(); }), fileError);
   }

@@ -13,13 +13,26 @@ constexpr std::uint8_t Meta = 0xFF;
 // Fills the unfilled slots of a table as loading does: the first with the
 // default, every later one with a copy of the entry before, just after the song.
 template <class Table, class Entry>
-void FillSlots(Table& table, const Entry& first, std::int32_t maxSongPosition) {
+void FillSlots(Table& table, std::int32_t elements, const Entry& first, std::int32_t maxSongPosition) {
   if (table[0].SongPosition == -1) table[0] = first;
-  for (std::size_t i = 1; i < table.size(); ++i) {
+  for (std::size_t i = 1; i < std::size_t(elements); ++i) {
     if (table[i].SongPosition != -1) continue;
     table[i] = table[i - 1];
     table[i].SongPosition = maxSongPosition + 1;
   }
+}
+
+// A table as the reader leaves it: the entries read, unfilled slots up to
+// (count, at least 1) + 1, and one blank entry of room behind them.
+template <class Table>
+void SizeAsRead(Table& table, std::int32_t& elements, std::int32_t& counter, const Table& read) {
+  const auto count = std::int32_t(read.size());
+  elements = std::max(count, 1) + 1;
+  counter = count;
+  table = read;
+  table.resize(std::size_t(elements));
+  for (std::size_t i = read.size(); i < table.size(); ++i) table[i].SongPosition = -1;
+  table.emplace_back();
 }
 
 }  // namespace
@@ -97,20 +110,15 @@ void THandBuiltSong::Decode(TSongModel& song) const {
     Append(song, track, {track, maxSongPosition_, Meta, 0x2F, QByteArray()});
   }
 
-  song.TempoArray = tempos_;
-  song.TempoArray.push_back(TTempo{0, 0, -1, 0, 0});
-  song.TempoArrayElements = std::int32_t(song.TempoArray.size());
-  song.TempoArrayCounter = std::int32_t(tempos_.size());
-  song.TimeSignature = metres_;
-  song.TimeSignature.push_back(TTimeSign{0, 0, 0, -1, 0});
-  song.TimeSignElements = std::int32_t(song.TimeSignature.size());
-  song.TimeSignCounter = std::int32_t(metres_.size());
+  SizeAsRead(song.TempoArray, song.TempoArrayElements, song.TempoArrayCounter, tempos_);
+  SizeAsRead(song.TimeSignature, song.TimeSignElements, song.TimeSignCounter, metres_);
 }
 
 void THandBuiltSong::Load(TSongModel& song) const {
   Decode(song);
-  FillSlots(song.TempoArray, TTempo{500000, 500000, 0, 120, 500000}, song.MaxSongPosition);
-  FillSlots(song.TimeSignature, TTimeSign{0, 4, 4, 0, 0}, song.MaxSongPosition);
+  song.SetTempoOnLoad();
+  FillSlots(song.TempoArray, song.TempoArrayElements, TTempo{500000, 500000, 0, 120, 500000}, song.MaxSongPosition);
+  FillSlots(song.TimeSignature, song.TimeSignElements, TTimeSign{0, 4, 4, 0, 0}, song.MaxSongPosition);
   song.SetTimeZones();
   song.CurrentTimeZone = 0;
   song.SetTimePositions();

@@ -26,7 +26,7 @@ class THandBuiltSong {
   THandBuiltSong& Syllable(std::int32_t tick, const QString& text);
 
   // The song as decoding leaves it: every chain from its port event to its
-  // end-of-track event at MaxSongPosition, the tables with one unfilled slot each.
+  // end-of-track event at MaxSongPosition, the tables sized and marked as read.
   void Decode(TSongModel& song) const;
   // Decode, then the speed, the table fill-ins, the zones and the event times as
   // loading gives them, and the syllable lists timed, closed by their sentinel.
