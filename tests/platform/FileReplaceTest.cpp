@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/FileReplace.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -16,23 +17,6 @@ class TFaultScope {
   explicit TFaultScope(const TReplaceFaults& faults) { SetReplaceFaultsForTests(faults); }
   ~TFaultScope() { SetReplaceFaultsForTests({}); }
 };
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-mode_t ModeOf(const QString& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
-  return info.st_mode & 07777;
-}
 
 void SetMode(const QString& path, mode_t mode) {
   ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
@@ -60,7 +44,7 @@ TEST(FileReplace, CreatesANewFileWithTheUmaskModeAndLeavesNothingElse) {
   const QString target = dir.filePath(QStringLiteral("new song.mid"));
   const TReplaceResult result = ReplaceFile(target, kNew);
   EXPECT_EQ(result.Outcome, TReplaceOutcome::Replaced);
-  EXPECT_EQ(ReadFile(target), kNew);
+  EXPECT_EQ(ReadTestFile(target), kNew);
   EXPECT_EQ(ModeOf(target), 0666 & ~CurrentUmask());
   EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("new song.mid")});
 }
@@ -75,10 +59,10 @@ TEST(FileReplace, ReplacesAnExistingFileKeepingItsMode) {
     SCOPED_TRACE(c.Before);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("song.mid"));
-    WriteFile(target, kOld);
+    WriteTestFile(target, kOld);
     SetMode(target, c.Before);
     EXPECT_EQ(ReplaceFile(target, kNew).Outcome, TReplaceOutcome::Replaced);
-    EXPECT_EQ(ReadFile(target), kNew);
+    EXPECT_EQ(ReadTestFile(target), kNew);
     EXPECT_EQ(ModeOf(target), c.After);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("song.mid")});
   }
@@ -88,7 +72,7 @@ TEST(FileReplace, WritesThroughSymbolicLinksAndKeepsThem) {
   QTemporaryDir dir;
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("real")));
   const QString file = dir.filePath(QStringLiteral("real/song.mid"));
-  WriteFile(file, kOld);
+  WriteTestFile(file, kOld);
   // link2 -> link1 (relative) -> real/song.mid
   const QString link1 = dir.filePath(QStringLiteral("link1.mid"));
   const QString link2 = dir.filePath(QStringLiteral("real/link2.mid"));
@@ -96,7 +80,7 @@ TEST(FileReplace, WritesThroughSymbolicLinksAndKeepsThem) {
   ASSERT_EQ(::symlink(QFile::encodeName(link1).constData(), QFile::encodeName(link2).constData()), 0);
 
   EXPECT_EQ(ReplaceFile(link2, kNew).Outcome, TReplaceOutcome::Replaced);
-  EXPECT_EQ(ReadFile(file), kNew);
+  EXPECT_EQ(ReadTestFile(file), kNew);
   EXPECT_TRUE(QFileInfo(link1).isSymLink());
   EXPECT_TRUE(QFileInfo(link2).isSymLink());
   EXPECT_EQ(Entries(dir.filePath(QStringLiteral("real"))),
@@ -107,7 +91,7 @@ TEST(FileReplace, WritesThroughSymbolicLinksAndKeepsThem) {
   ASSERT_EQ(::symlink("real/later.mid", QFile::encodeName(dangling).constData()), 0);
   EXPECT_EQ(ReplaceFile(dangling, kNew).Outcome, TReplaceOutcome::Replaced);
   EXPECT_TRUE(QFileInfo(dangling).isSymLink());
-  EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("real/later.mid"))), kNew);
+  EXPECT_EQ(ReadTestFile(dir.filePath(QStringLiteral("real/later.mid"))), kNew);
 }
 
 TEST(FileReplace, FailuresKeepTheOldFileAndRemoveTheTemporaryOne) {
@@ -127,7 +111,7 @@ TEST(FileReplace, FailuresKeepTheOldFileAndRemoveTheTemporaryOne) {
     SCOPED_TRACE(c.Name);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("song.mid"));
-    WriteFile(target, kOld);
+    WriteTestFile(target, kOld);
     SetMode(target, 0444);
     TReplaceResult result;
     {
@@ -140,7 +124,7 @@ TEST(FileReplace, FailuresKeepTheOldFileAndRemoveTheTemporaryOne) {
       EXPECT_EQ(result.Written, c.Written);
       EXPECT_EQ(result.Length, kNew.size());
     }
-    EXPECT_EQ(ReadFile(target), kOld);
+    EXPECT_EQ(ReadTestFile(target), kOld);
     EXPECT_EQ(ModeOf(target), 0444u);
     EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("song.mid")});
   }
@@ -149,7 +133,7 @@ TEST(FileReplace, FailuresKeepTheOldFileAndRemoveTheTemporaryOne) {
 TEST(FileReplace, TargetsThatCannotBeCreated) {
   QTemporaryDir dir;
   const QString plain = dir.filePath(QStringLiteral("plain.txt"));
-  WriteFile(plain, kOld);
+  WriteTestFile(plain, kOld);
   ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.mid")));
   ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.mid"))).constData(), 0600), 0);
   ASSERT_EQ(::symlink("loop2.mid", QFile::encodeName(dir.filePath(QStringLiteral("loop1.mid"))).constData()), 0);
@@ -165,7 +149,7 @@ TEST(FileReplace, TargetsThatCannotBeCreated) {
     EXPECT_EQ(Entries(dir.path()), before);
     EXPECT_TRUE(Entries(dir.filePath(QStringLiteral("folder.mid"))).isEmpty());
   }
-  EXPECT_EQ(ReadFile(plain), kOld);
+  EXPECT_EQ(ReadTestFile(plain), kOld);
 }
 
 TEST(FileReplace, DecidesHowAnExistingTargetMayBeReplaced) {
