@@ -197,10 +197,8 @@ TEST(SettingsStore, AFailedReplaceKeepsTheOldFileAndSaysWhereAndWhy) {
 }
 
 TEST(SettingsStore, AConfigHomeThatIsAFileReadsEmptyAndFailsToStore) {
-  TConfigHomeScope scope(QByteArray("placeholder"));
-  const QString plain = scope.Folder() + QStringLiteral("/not a folder");
-  WriteTestFile(plain, "unrelated\n");
-  qputenv("XDG_CONFIG_HOME", QFile::encodeName(plain));
+  TConfigHomeScope scope;
+  const QString plain = scope.PointAtFile("unrelated\n");
   TFileSettingsStore store;
   std::unique_ptr<TSettingsKey> key = OpenOrFail(store, true);
   EXPECT_FALSE(key->Exists(QStringLiteral("FontName")));

@@ -1,6 +1,9 @@
 #include "support/ConfigHomeScope.h"
 
+#include <QFile>
 #include <QtGlobal>
+
+#include "support/TestFiles.h"
 
 TConfigHomeScope::TConfigHomeScope() : TConfigHomeScope(QByteArray()) {
   qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
@@ -17,6 +20,13 @@ TConfigHomeScope::~TConfigHomeScope() {
     qputenv("XDG_CONFIG_HOME", previous_);
   else
     qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString TConfigHomeScope::PointAtFile(const QByteArray& content) {
+  const QString file = dir_.filePath(QStringLiteral("config home"));
+  WriteTestFile(file, content);
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(file));
+  return file;
 }
 
 QString TConfigHomeScope::ProgramSettingsFile() const {

@@ -13,8 +13,10 @@ class TConfigHomeScope {
   TConfigHomeScope(const TConfigHomeScope&) = delete;
   TConfigHomeScope& operator=(const TConfigHomeScope&) = delete;
 
-  // The temporary folder (also usable as scratch space when the value was given).
+  // The temporary folder.
   QString Folder() const { return dir_.path(); }
+  // Makes XDG_CONFIG_HOME a regular file with this content; returns its path.
+  QString PointAtFile(const QByteArray& content);
   // The settings file of the program's key under this config home.
   QString ProgramSettingsFile() const;
 
