@@ -34,8 +34,6 @@ class THandOverFrameReader {
   const QString& Text() const { return text_; }
 
  private:
-  void Decode();
-
   QByteArray buffer_;
   TState state_ = TState::Incomplete;
   std::uint32_t dwData_ = 0;

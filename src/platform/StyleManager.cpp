@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "model/Language.h"
@@ -27,10 +28,12 @@ struct TAccent {
 constexpr int kBlue = 215, kGreen = 145, kRed = 355, kViolet = 275, kAmber = 40, kCoral = 12,
               kCyan = 185;
 constexpr TAccent kAccents[] = {
-    {"Sapphire", kBlue},   {"Cobalt", kBlue},    {"Blue", kBlue},     {"Emerald", kGreen},
-    {"Green", kGreen},     {"Ruby", kRed},       {"Amethyst", kViolet}, {"Lavender", kViolet},
-    {"Purple", kViolet},   {"Copper", kAmber},   {"Auric", kAmber},   {"Golden", kAmber},
-    {"Coral", kCoral},     {"Cyan", kCyan},      {"Turquoise", kCyan}, {"Aqua", kCyan},
+    {"Sapphire", kBlue},    {"Cobalt", kBlue},      {"Blue", kBlue},
+    {"Emerald", kGreen},    {"Green", kGreen},      {"Ruby", kRed},
+    {"Amethyst", kViolet},  {"Lavender", kViolet},  {"Purple", kViolet},
+    {"Copper", kAmber},     {"Auric", kAmber},      {"Golden", kAmber},
+    {"Coral", kCoral},      {"Cyan", kCyan},        {"Turquoise", kCyan},
+    {"Aqua", kCyan},
 };
 
 // The accent hue of a name, or nothing for the neutral greys.
@@ -39,6 +42,20 @@ std::optional<int> AccentHue(const QString& name) {
     if (name.contains(QLatin1String(accent.Word))) return accent.Hue;
   return std::nullopt;
 }
+
+// WCAG contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kReadableContrast = 4.5;
 
 // The lightnesses of one family of palettes.
 struct TShades {
@@ -67,6 +84,9 @@ QPalette MakePalette(const TShades& shades, std::optional<int> hue, int index) {
   };
   const auto near = [&](double offset) { return tinted(window + offset); };
   const auto accented = [&](double lightness) { return QColor::fromHslF(h, accent, lightness); };
+  // Selected text is white: bright accents (amber, cyan) get darker until it reads well.
+  double highlight = shades.Highlight;
+  while (Contrast(accented(highlight), Qt::white) < kReadableContrast) highlight -= 0.02;
 
   QPalette p(near(shades.Button), tinted(window));
   const std::pair<QPalette::ColorRole, QColor> colours[] = {
@@ -79,7 +99,7 @@ QPalette MakePalette(const TShades& shades, std::optional<int> hue, int index) {
       {QPalette::Dark, near(shades.Dark)},
       {QPalette::Shadow, tinted(shades.Shadow)},
       {QPalette::BrightText, Qt::white},
-      {QPalette::Highlight, accented(shades.Highlight)},
+      {QPalette::Highlight, accented(highlight)},
       {QPalette::HighlightedText, Qt::white},
       {QPalette::Link, accented(shades.Link)},
       {QPalette::LinkVisited, accented(shades.LinkVisited)},

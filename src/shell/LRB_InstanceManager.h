@@ -27,7 +27,8 @@ struct TInstanceWaits {
 // line on stderr says why), and 1 when the guard cannot be set up at all.
 bool InitInstanceManager(const QStringList& arguments, int& exitCode,
                          const TInstanceWaits& waits = {});
-// Closes the channel and gives up the lock; clears the texts.
+// Closes the channel and gives up the lock; clears the texts. The first copy
+// calls it before its application object ends.
 void DoneInstanceManager();
 
 // The hand-over text of the arguments (without the program path): each one

@@ -61,6 +61,10 @@ TEST(StylePalettes, FiftyNineDistinctReadablePalettesOfTheirFamily) {
                          palette->color(group, QPalette::Base)), 4.5) << name.toStdString();
       EXPECT_GE(Contrast(palette->color(group, QPalette::WindowText),
                          palette->color(group, QPalette::Window)), 4.5) << name.toStdString();
+      if (name != "Windows") {  // Fusion's own palette, as it comes
+        EXPECT_GE(Contrast(palette->color(group, QPalette::HighlightedText),
+                           palette->color(group, QPalette::Highlight)), 4.5) << name.toStdString();
+      }
     }
     const bool dark = DarkStyleNames().contains(name);
     EXPECT_EQ(palette->color(QPalette::Window).lightnessF() < 0.5, dark) << name.toStdString();
