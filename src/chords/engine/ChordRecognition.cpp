@@ -83,15 +83,17 @@ class TRecognition {
   TChordResult Run();
 
  private:
-  bool Unknown() const { return result_.Code == kUnknownChordCode; }
+  bool Unknown() const { return !matched_; }
   void Find(std::uint64_t pattern);
   void Take(int row);
   void RenameSus2();
   void SplitOffBass();
   bool FoldDoubledTop();
 
+  const TChordsTable& table_ = ChordsTableData();
   TKeyBits keys_;
   std::uint64_t p_ = 0;
+  bool matched_ = false;
   TChordResult result_;
 };
 
@@ -173,14 +175,14 @@ void TRecognition::SplitOffBass() {
 }
 
 void TRecognition::Find(std::uint64_t pattern) {
-  int row = FindChordsTableRow(pattern);
+  int row = table_.Find(pattern);
   if (row >= 0) {
     Take(row);
   } else if ((pattern & kTopOctave) == 0) {
-    row = FindChordsTableRow(pattern << kOctave);
+    row = table_.Find(pattern << kOctave);
     if (row < 0) return;
     Take(row);
-    result_.Bass = ChordsTable()[row].Bass;
+    result_.Bass = table_.Rows()[row].Bass;
   } else {
     return;
   }
@@ -188,7 +190,8 @@ void TRecognition::Find(std::uint64_t pattern) {
 }
 
 void TRecognition::Take(int row) {
-  const T_ChordsRec& rec = ChordsTable()[row];
+  const T_ChordsRec& rec = table_.Rows()[row];
+  matched_ = true;
   result_.Code = QByteArray{char(rec.ChordRoot), char(rec.ChordType)};
   result_.Name = rec.Name;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <mutex>
+#include <optional>
 #include <span>
 
 #include "chords/engine/ChordPatterns.h"
@@ -14,57 +15,6 @@ namespace {
 
 constexpr int kOctave = 12;
 constexpr std::uint64_t kUpperRoot = std::uint64_t{1} << kOctave;  // the C an octave up
-
-// Maps a pattern to the first row that has it, by open addressing. Every pattern
-// has at least one note, so 0 marks an empty slot.
-class TPatternIndex {
- public:
-  void Build(const std::vector<T_ChordsRec>& rows) {
-    std::size_t capacity = 1;
-    while (capacity < rows.size() * 3) capacity <<= 1;
-    shift_ = 64 - std::countr_zero(capacity);
-    keys_.assign(capacity, 0);
-    rows_.assign(capacity, -1);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      std::size_t slot = Slot(rows[r].Mask);
-      if (keys_[slot] == 0) {
-        keys_[slot] = rows[r].Mask;
-        rows_[slot] = static_cast<int>(r);
-      }
-    }
-  }
-
-  int Find(std::uint64_t mask) const {
-    if (mask == 0 || keys_.empty()) return -1;
-    return rows_[Slot(mask)];
-  }
-
- private:
-  // The slot holding `mask`, or the empty slot where it belongs.
-  std::size_t Slot(std::uint64_t mask) const {
-    const std::size_t last = keys_.size() - 1;
-    std::size_t slot = static_cast<std::size_t>((mask * 0x9E3779B97F4A7C15ull) >> shift_);
-    while (keys_[slot] != 0 && keys_[slot] != mask) slot = (slot + 1) & last;
-    return slot;
-  }
-
-  int shift_ = 64;
-  std::vector<std::uint64_t> keys_;
-  std::vector<int> rows_;
-};
-
-struct TTableData {
-  std::vector<T_ChordsRec> Rows;
-  std::vector<TChordGroup> Groups;
-  TPatternIndex Index;
-};
-
-TTableData& Data() {
-  static TTableData data;
-  return data;
-}
-
-std::once_flag builtFlag;
 
 // One source pattern with the name, type and bass its twelve rows carry.
 struct TSource {
@@ -151,14 +101,14 @@ int AppendTwelveRoots(const std::vector<TSource>& sources, std::vector<T_ChordsR
 
 // Expands one static table group by group. In ChordVoicings a group has no
 // variants and each bass row sits under the group's first chord row.
-void ExpandTable(std::span<const T_StringChords> table, bool voicings, TTableData& data,
-                 TSpelledNames& names) {
+void ExpandTable(std::span<const T_StringChords> table, bool voicings, std::vector<T_ChordsRec>& rows,
+                 std::vector<TChordGroup>& groups, TSpelledNames& names) {
   std::size_t r = 0;
   while (r < table.size()) {
     TChordGroup group;
     group.FromVoicings = voicings;
     group.FirstSourceRow = static_cast<int>(r);
-    group.FirstTableRow = static_cast<int>(data.Rows.size());
+    group.FirstTableRow = static_cast<int>(rows.size());
     const T_StringChords& first = table[r];
 
     std::vector<TSource> sources;
@@ -183,41 +133,70 @@ void ExpandTable(std::span<const T_StringChords> table, bool voicings, TTableDat
       const std::uint64_t bass = PatternMask(table[b].Value);
       for (std::uint64_t variant : variants) sources.push_back({bass | variant << kOctave, &table[b]});
     }
-    group.TableRows = AppendTwelveRoots(sources, data.Rows, names);
-    data.Groups.push_back(group);
+    group.TableRows = AppendTwelveRoots(sources, rows, names);
+    groups.push_back(group);
   }
-}
-
-// Builds aside and moves in at the end, so a failed build leaves nothing half
-// made and the next call starts again.
-void Build() {
-  TTableData data;
-  data.Rows.reserve(92376);
-  TSpelledNames names;
-  ExpandTable(ChordPatterns, false, data, names);
-  ExpandTable(ChordVoicings, true, data, names);
-  data.Index.Build(data.Rows);
-  Data() = std::move(data);
-}
-
-const TTableData& Built() {
-  BuildChordsTable();
-  return Data();
 }
 
 }  // namespace
 
 QByteArray T_ChordsRec::Topology() const { return PatternString(Mask); }
 
-void BuildChordsTable() { std::call_once(builtFlag, Build); }
+TChordsTable::TChordsTable() {
+  rows_.reserve(92376);
+  TSpelledNames names;
+  ExpandTable(ChordPatterns, false, rows_, groups_, names);
+  ExpandTable(ChordVoicings, true, rows_, groups_, names);
+  BuildIndex();
+}
 
-const std::vector<T_ChordsRec>& ChordsTable() { return Built().Rows; }
+void TChordsTable::BuildIndex() {
+  std::size_t capacity = 1;
+  while (capacity < rows_.size() * 2) capacity <<= 1;
+  shift_ = 64 - std::countr_zero(capacity);
+  keys_.assign(capacity, 0);
+  firstRows_.assign(capacity, -1);
+  for (std::size_t r = 0; r < rows_.size(); ++r) {
+    const std::size_t slot = Slot(rows_[r].Mask);
+    if (keys_[slot] == 0) {
+      keys_[slot] = rows_[r].Mask;
+      firstRows_[slot] = static_cast<int>(r);
+    }
+  }
+}
 
-int ChordsTableCount() { return static_cast<int>(Built().Rows.size()); }
+// The slot holding `mask`, or the empty slot where it belongs.
+std::size_t TChordsTable::Slot(std::uint64_t mask) const {
+  const std::size_t last = keys_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>((mask * 0x9E3779B97F4A7C15ull) >> shift_);
+  while (keys_[slot] != 0 && keys_[slot] != mask) slot = (slot + 1) & last;
+  return slot;
+}
 
-const std::vector<TChordGroup>& ChordsTableGroups() { return Built().Groups; }
+int TChordsTable::Find(std::uint64_t mask) const { return mask == 0 ? -1 : firstRows_[Slot(mask)]; }
 
-int FindChordsTableRow(std::uint64_t mask) { return Built().Index.Find(mask); }
+namespace {
+std::once_flag builtFlag;
+std::optional<TChordsTable> programTable;
+}  // namespace
+
+// A failed build leaves no table, and the next call starts again.
+void BuildChordsTable() {
+  std::call_once(builtFlag, [] { programTable.emplace(); });
+}
+
+const TChordsTable& ChordsTableData() {
+  BuildChordsTable();
+  return *programTable;
+}
+
+const std::vector<T_ChordsRec>& ChordsTable() { return ChordsTableData().Rows(); }
+
+int ChordsTableCount() { return static_cast<int>(ChordsTable().size()); }
+
+const std::vector<TChordGroup>& ChordsTableGroups() { return ChordsTableData().Groups(); }
+
+int FindChordsTableRow(std::uint64_t mask) { return ChordsTableData().Find(mask); }
 
 std::uint64_t PatternMask(std::string_view pattern) {
   std::uint64_t mask = 0;

@@ -33,17 +33,37 @@ struct TChordGroup {
   int TableRows = 0;
 };
 
-// Builds the table unless it is built; safe to call from any thread, any number
-// of times.
-void BuildChordsTable();
+// The table with its index from pattern to first row.
+class TChordsTable {
+ public:
+  // Expands both static tables.
+  TChordsTable();
 
-// The table (built on first use). Row order matters: the first row with a
-// pattern decides its chord.
+  // Row order matters: the first row with a pattern decides its chord.
+  const std::vector<T_ChordsRec>& Rows() const { return rows_; }
+  const std::vector<TChordGroup>& Groups() const { return groups_; }
+  // The first row whose pattern is `mask`, or -1. Constant time.
+  int Find(std::uint64_t mask) const;
+
+ private:
+  void BuildIndex();
+  std::size_t Slot(std::uint64_t mask) const;
+
+  std::vector<T_ChordsRec> rows_;
+  std::vector<TChordGroup> groups_;
+  // Open addressing; every pattern has a note, so 0 marks an empty slot.
+  int shift_ = 64;
+  std::vector<std::uint64_t> keys_;
+  std::vector<int> firstRows_;
+};
+
+// Builds the program's one table unless it is built; safe to call from any
+// thread, any number of times. The accessors below build it on first use.
+void BuildChordsTable();
+const TChordsTable& ChordsTableData();
 const std::vector<T_ChordsRec>& ChordsTable();
 int ChordsTableCount();
 const std::vector<TChordGroup>& ChordsTableGroups();
-
-// The first row whose pattern is `mask`, or -1. Constant time.
 int FindChordsTableRow(std::uint64_t mask);
 
 // Pattern conversions between '0'/'1' characters and bits (characters other than
