@@ -192,7 +192,9 @@ void TRecognition::Find(std::uint64_t pattern) {
 void TRecognition::Take(int row) {
   const T_ChordsRec& rec = table_.Rows()[row];
   matched_ = true;
-  result_.Code = QByteArray{char(rec.ChordRoot), char(rec.ChordType)};
+  result_.Code.resize(2);
+  result_.Code[0] = char(rec.ChordRoot);
+  result_.Code[1] = char(rec.ChordType);
   result_.Name = rec.Name;
 }
 

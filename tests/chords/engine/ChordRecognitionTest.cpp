@@ -47,7 +47,11 @@ bool AgreesWithReference(const QByteArray& map) {
   return same;
 }
 
-QByteArray Code(int root, int type) { return QByteArray{char(root), char(type)}; }
+QByteArray Code(int root, int type) {
+  QByteArray code;
+  code.append(char(root)).append(char(type));
+  return code;
+}
 
 }  // namespace
 
@@ -90,6 +94,7 @@ TEST(RecognizeChord, NamesEveryKindOfNoteSet) {
     const QByteArray pattern = RecognizeChord(chord);
     EXPECT_EQ(chord.Name, QString::fromLatin1(c.Name));
     EXPECT_EQ(chord.Code, c.Code);
+    EXPECT_EQ(chord.Code.size(), c.Code == "???" ? 3 : 2);
     EXPECT_EQ(chord.Bass, c.Bass);
     EXPECT_EQ(Ones(pattern), c.Pattern);
     EXPECT_EQ(pattern.size(), c.Pattern.empty() ? 0 : 48);

@@ -159,7 +159,7 @@ class TReference {
 
  private:
   void Take(const TReferenceRow& row) {
-    chord_.Code = QByteArray{char(row.ChordRoot), char(row.ChordType)};
+    chord_.Code = QByteArray(1, char(row.ChordRoot)) + char(row.ChordType);
     chord_.Name = row.Name;
   }
   TChord& chord_;
