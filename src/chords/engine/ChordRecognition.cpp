@@ -59,7 +59,7 @@ TKeyBits CloseOctaveGaps(TKeyBits keys) {
 
 // Removes, from the lowest note up, every note that lies exactly an octave above
 // the previous note with nothing between; the notes above it move down an
-// octave. A lowest note a full octave up is left where it is.
+// octave. The lowest note always stays.
 std::uint64_t RemoveOctaveDoublings(std::uint64_t pattern) {
   std::uint64_t rest = pattern;
   std::uint64_t kept = 0;
@@ -83,73 +83,89 @@ class TRecognition {
   TChordResult Run();
 
  private:
+  bool Normalize(int& span);
+  void FindWithoutOctaveDoublings();
+  void FindWithTopNoteDown();
+  void FindWithFewerNotes();
+  bool FoldDoubledTop();
+  void SplitOffBass();
   bool Unknown() const { return !matched_; }
   void Find(std::uint64_t pattern);
   void Take(int row);
   void RenameSus2();
-  void SplitOffBass();
-  bool FoldDoubledTop();
 
   const TChordsTable& table_ = ChordsTableData();
   TKeyBits keys_;
-  std::uint64_t p_ = 0;
+  std::uint64_t p_ = 0;  // the search pattern
   bool matched_ = false;
   TChordResult result_;
 };
 
 TChordResult TRecognition::Run() {
-  if (keys_ == 0) return result_;
+  int span = 0;
+  if (!Normalize(span)) return result_;
+  Find(p_);
+  if (Unknown()) FindWithoutOctaveDoublings();
+  if (Unknown() && span > 2 * kOctave) FindWithTopNoteDown();
+  if (Unknown()) FindWithFewerNotes();
+  result_.Pattern = p_;
+  return result_;
+}
+
+// Folds the keys into a pattern of at most 48 semitones from its lowest note,
+// returning the span it needed; false when no chord can be made of the keys.
+bool TRecognition::Normalize(int& span) {
+  if (keys_ == 0) return false;
   TKeyBits p = CloseOctaveGaps(keys_);
-  if (Count(p) < 3) return result_;
+  if (Count(p) < 3) return false;
 
   int top = Highest(p);
   const int second = Highest(p & ~Bit(top));
-  if (top - second == kOctave) p &= ~Bit(top);
+  if (top - second == kOctave) p &= ~Bit(top);  // a doubled top note goes
 
   const int low = Lowest(p);
-  int span = 0;
-  do {
+  do {  // the top note comes down by octaves into the widest span
     top = Highest(p);
-    if (top == low) return result_;
+    if (top == low) return false;
     span = top - low;
     if (span > kWidestSpan) p = (p & ~Bit(top)) | Bit(top - kOctave);
   } while (span > kWidestSpan);
 
-  p_ = static_cast<std::uint64_t>(p) & kChordPatternBits;
+  p_ = static_cast<std::uint64_t>(p) & kChordPatternBits;  // notes past 48 are lost
+  return true;
+}
+
+// Looks up the pattern without its octave doublings; the pattern itself stays.
+void TRecognition::FindWithoutOctaveDoublings() {
+  const std::uint64_t q = RemoveOctaveDoublings(p_);
+  if (q != p_) Find(q);
+}
+
+void TRecognition::FindWithTopNoteDown() {
+  const int top = Highest(p_);
+  Q_ASSERT(top >= kOctave);  // notes lie at most an octave apart, so a wide span reaches that high
+  p_ = (p_ & ~Bit64(top)) | Bit64(top - kOctave);
   Find(p_);
+}
 
-  if (Unknown()) {
-    const std::uint64_t q = RemoveOctaveDoublings(p_);
-    if (q != p_) Find(q);
-  }
-
-  if (Unknown() && span > 2 * kOctave) {
-    top = Highest(p_);
-    Q_ASSERT(top >= kOctave);
-    p_ = (p_ & ~Bit64(top)) | Bit64(top - kOctave);
+// Four notes or more: drops a top note doubled one or two octaves below, then
+// once or twice more a top note doubled an octave below, or else splits off
+// the lowest note as a bass.
+void TRecognition::FindWithFewerNotes() {
+  int count = std::popcount(p_);
+  if (count <= 3 || Highest(p_) < kOctave) return;
+  const int top = Highest(p_);
+  if ((p_ & Bit64(top - kOctave)) || (top >= 2 * kOctave && (p_ & Bit64(top - 2 * kOctave)))) {
+    p_ &= ~Bit64(top);
+    --count;
     Find(p_);
   }
-
-  if (Unknown()) {
-    int c = std::popcount(p_);
-    if (c > 3 && Highest(p_) >= kOctave) {
-      top = Highest(p_);
-      if ((p_ & Bit64(top - kOctave)) || (top >= 2 * kOctave && (p_ & Bit64(top - 2 * kOctave)))) {
-        p_ &= ~Bit64(top);
-        --c;
-        Find(p_);
-      }
-      if (Unknown() && c > 3 && Highest(p_) >= kOctave) {
-        if (FoldDoubledTop()) {
-          if (Unknown() && c - 1 > 3) FoldDoubledTop();
-        } else {
-          SplitOffBass();
-        }
-      }
-    }
+  if (!Unknown() || count <= 3 || Highest(p_) < kOctave) return;
+  if (!FoldDoubledTop()) {
+    SplitOffBass();
+  } else if (Unknown() && count - 1 > 3) {
+    FoldDoubledTop();
   }
-  result_.Pattern = p_;
-  return result_;
 }
 
 // Drops the top note when it doubles the note an octave below and looks the rest
