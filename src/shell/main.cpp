@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "chords/engine/ChordsTable.h"
 #include "model/Language.h"
 #include "model/Notifier.h"
 #include "model/SongRecords.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  BuildChordsTable();
   ProgramFolder = QCoreApplication::applicationDirPath();
   CurrLanguage = SystemLanguage();
   TAppMessageBox messageBox;
