@@ -1,25 +1,33 @@
 #include <QApplication>
 
 #include "chords/engine/ChordsTable.h"
-#include "model/Language.h"
 #include "model/Notifier.h"
-#include "model/SongRecords.h"
 #include "platform/AppMessageBox.h"
+#include "platform/SettingsStore.h"
+#include "platform/StyleManager.h"
+#include "shell/ApplicationWindows.h"
+#include "shell/LRB_InstanceManager.h"
 #include "shell/LRB_Main.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  int exitCode = 0;
+  if (!InitInstanceManager(app.arguments().mid(1), exitCode)) return exitCode;
   BuildChordsTable();
-  ProgramFolder = QCoreApplication::applicationDirPath();
-  CurrLanguage = SystemLanguage();
   TAppMessageBox messageBox;
   SetNotifierSink(&messageBox);
-
-  TLRB_MainForm mainForm;
-  LRB_MainForm = &mainForm;
-  mainForm.show();
-  const int rc = app.exec();
-  LRB_MainForm = nullptr;
+  TrySetStyle(QStringLiteral("Sapphire Kamri"), true);
+  ApplicationTitle = QStringLiteral(" Lyrabel 3");
+  TFileSettingsStore settings;
+  int rc = 0;
+  {
+    TApplicationWindows windows(settings);
+    QObject::connect(windows.MainForm.get(), &TLRB_MainForm::Closed, &app, &QApplication::quit,
+                     Qt::QueuedConnection);
+    windows.MainForm->show();
+    rc = app.exec();
+  }
   SetNotifierSink(nullptr);
+  DoneInstanceManager();
   return rc;
 }

@@ -1,0 +1,7 @@
+#include "platform/Hourglass.h"
+
+#include <QApplication>
+
+THourglass::THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+
+THourglass::~THourglass() { QApplication::restoreOverrideCursor(); }

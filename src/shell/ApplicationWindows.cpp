@@ -1,0 +1,60 @@
+#include "shell/ApplicationWindows.h"
+
+#include "chords/xf/LRB_ImportChords.h"
+#include "chords/xf/LRB_XFChords.h"
+#include "lyrics/LRB_EditText.h"
+#include "lyrics/LRB_Hyphenation.h"
+#include "lyrics/LRB_LyricsOffset.h"
+#include "playback/LRB_MidiPlayer.h"
+#include "playback/LRB_VSTInstruments.h"
+#include "playback/LRB_Wait.h"
+#include "shell/LRB_Main.h"
+#include "shell/LRB_Options.h"
+#include "shell/SizeText.h"
+
+namespace {
+
+// The offset strip's place, written when the strip goes at the program's end.
+TLyricsOffsetForm::TStorePlace StoreLyricsOffsetPlace(TLRB_MainForm& main) {
+  return [&main](int left, int top, int clientWidth, double factor) {
+    WriteIntToReg(main.MyRegistry, QStringLiteral("LyricsOffsetFormLeft"), left);
+    WriteIntToReg(main.MyRegistry, QStringLiteral("LyricsOffsetFormTop"), top);
+    WriteStrToReg(main.MyRegistry, QStringLiteral("LyricsOffsetFormWidth"),
+                  SizeText(clientWidth, float(factor)));
+  };
+}
+
+}  // namespace
+
+TApplicationWindows::TApplicationWindows(ISettingsStore& store,
+                                         const TMakeMainForm& makeMainForm) {
+  MainForm = makeMainForm ? makeMainForm(store) : std::make_unique<TLRB_MainForm>(store);
+  LRB_MainForm = MainForm.get();
+  QWidget* main = MainForm.get();
+  OptionsForm = std::make_unique<TOptionsForm>(main);
+  HyphenationForm = std::make_unique<THyphenationForm>(main);
+  MidiPlayer = std::make_unique<TMidiPlayer>(main);
+  XFChordsForm = std::make_unique<TXFChordsForm>(MainForm->Configuration, main);
+  ImportChordsForm = std::make_unique<TImportChordsForm>(main);
+  TextEditForm = std::make_unique<TTextEditForm>(main);
+  WaitForm = std::make_unique<TWaitForm>(main);
+  VSTiForm = std::make_unique<TVSTiForm>(main);
+  LyricsOffsetForm = std::make_unique<TLyricsOffsetForm>(
+      MainForm->LyricsOffsetPlace, StoreLyricsOffsetPlace(*MainForm), main);
+  MainForm->StartUpComplete(this);
+}
+
+TApplicationWindows::~TApplicationWindows() {
+  LyricsOffsetForm.reset();
+  VSTiForm.reset();
+  WaitForm.reset();
+  TextEditForm.reset();
+  ImportChordsForm.reset();
+  XFChordsForm.reset();
+  MidiPlayer.reset();
+  HyphenationForm.reset();
+  OptionsForm.reset();
+  MainForm->WindowsGone();
+  LRB_MainForm = nullptr;
+  MainForm.reset();
+}

@@ -1,0 +1,6 @@
+#include "shell/LRB_Options.h"
+
+TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("OptionsForm"));
+  setWindowTitle(QStringLiteral(" Einstellungen"));
+}

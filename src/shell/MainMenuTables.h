@@ -1,0 +1,37 @@
+#pragma once
+// The captions of the main window's menus and which items a song enables.
+// German is the design language; in English mode the items with an English
+// caption take it, the others keep their German text.
+#include <QString>
+#include <vector>
+
+struct TMenuCaption {
+  QString Name;     // the item's object name
+  QString German;
+  QString English;  // empty: the German caption in both languages
+};
+
+// Every captioned item of the menu bar and the lyrics view's popup menu.
+const std::vector<TMenuCaption>& MenuCaptions();
+// The German design caption of one item; empty for an unknown name.
+QString DesignCaption(const QString& name);
+
+struct TMenuState {
+  QString Name;
+  bool Enabled = false;
+};
+
+// What a loaded song enables and disables: the song menus, saving, and the
+// syllable commands by whether the song has syllables.
+std::vector<TMenuState> SongMenuStates(bool hasSyllables);
+// What a failed load leaves: the song menus and saving disabled.
+std::vector<TMenuState> NoSongMenuStates();
+
+// The edit commands' captions once a song is open, or after the text editor
+// was cancelled: "Bearbeiten" / "Edit text", "Bearbeiten mit MTC" / "Edit
+// hyphens with MTC", for the Text menu and the popup menu alike.
+struct TCaptionOf {
+  QString Name;
+  QString Caption;
+};
+std::vector<TCaptionOf> TextEditCaptions();

@@ -1,0 +1,27 @@
+#pragma once
+// The file dialogs of the File menu: the same German texts in both languages.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+// The open dialog: " Datei laden", songs or all files, in `folder`.
+void SetUpOpenDialog(QFileDialog& dialog, const QString& folder);
+
+// The save dialog: " Datei speichern", format 0 or format 1, in `folder`, the
+// name preset and the filter of `format` selected (format 1 for any format
+// that cannot be written).
+void SetUpSaveDialog(QFileDialog& dialog, const QString& folder, const QString& fileName,
+                     int format);
+
+// The filters of the save dialog: index 0 writes format 0, index 1 format 1.
+QStringList SaveFilters();
+// The filter preset for a loaded file's format.
+QString SaveFilterFor(int format);
+// The format a chosen save filter writes; nothing for another text.
+std::optional<int> FormatOfSaveFilter(const QString& filter);
+
+// Formats the writers can write.
+bool IsWritableFormat(int format);
