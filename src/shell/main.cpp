@@ -2,6 +2,7 @@
 
 #include "model/Language.h"
 #include "model/Notifier.h"
+#include "model/Patches.h"
 #include "model/SongRecords.h"
 #include "platform/AppMessageBox.h"
 #include "shell/LRB_Main.h"
@@ -12,12 +13,15 @@ int main(int argc, char* argv[]) {
   CurrLanguage = SystemLanguage();
   TAppMessageBox messageBox;
   SetNotifierSink(&messageBox);
+  TPatches patches;
+  SetPatchNameLookup(&patches);
 
   TLRB_MainForm mainForm;
   LRB_MainForm = &mainForm;
   mainForm.show();
   const int rc = app.exec();
   LRB_MainForm = nullptr;
+  SetPatchNameLookup(nullptr);
   SetNotifierSink(nullptr);
   return rc;
 }
