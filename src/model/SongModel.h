@@ -11,6 +11,7 @@
 
 #include "model/EventPool.h"
 #include "model/SongRecords.h"
+#include "model/XFInfoHeader.h"
 
 class TSongModel {
  public:
@@ -35,6 +36,15 @@ class TSongModel {
   // any failure the model is left cleared (SongLoading.cpp).
   void LoadSongFile(const QString& path);
   void LoadSongData(const QByteArray& bytes, const QString& fileName);
+
+  // --- XF information header (XFInfoHeader.cpp) -------------------------------
+  // The XF defaults every load starts from (today's date), with no XF event.
+  void SetXFDefaults();
+  // Splits the data of the song's "XFhd" and "XFln" events into the two records.
+  void ReadXFInfoHeader();
+  // The header window's OK: rebuilds both headers from its texts and writes them
+  // into the song's header events where it has them; adds no event.
+  void WriteXFInfoHeader(const TXFInfoTexts& texts);
 
   // --- Tempo map (TempoMap.cpp) ----------------------------------------------
   void SetTimeZones();
@@ -109,6 +119,10 @@ class TSongModel {
   QByteArray XF_LyrHeaderStr;
   PtrMidiEvent XF_IHDCommonEvent = nullptr;
   PtrMidiEvent XF_IHDLangEvent = nullptr;
+  TXF_IHDCommonData XF_IHDCommonData;
+  QByteArray XF_IHDCommonAStr;  // the joined "XFhd" text in the system code page
+  TXF_IHDLangData XF_IHDLangData;
+  QByteArray XF_IHDLangAStr;    // the joined "XFln" text
 
   // --- Syllables -----------------------------------------------------------
   AHyphens HyphenArray;
