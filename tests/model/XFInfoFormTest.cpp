@@ -18,9 +18,8 @@ namespace {
 struct TFormFixture {
   TFormFixture() {
     SetTodayForTests(QDate(2024, 3, 7));
-    BuildKaraokeSong(song, QByteArrayLiteral("XFhd:1999/12/31:JP:-:-:-:no:A:B:C:D:E:F"),
-                     QByteArrayLiteral("XFln:L1:Title:A:B:C:D:E"));
-    song.ReadXFInfoHeader();
+    LoadKaraokeSong(song, QByteArrayLiteral("XFhd:1999/12/31:JP:-:-:-:no:A:B:C:D:E:F"),
+                    QByteArrayLiteral("XFln:L1:Title:A:B:C:D:E"));
   }
   ~TFormFixture() { SetTodayForTests(QDate()); }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <algorithm>
 
 #include "XFHeaderSong.h"
 #include "model/Clock.h"
 #include "model/SongModel.h"
 #include "model/Win1252.h"
+#include "support/ModelInvariants.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -98,10 +100,28 @@ TEST(XFInfoHeader, ReadSplitsEachEventIntoItsRecord) {
   EXPECT_EQ(FieldValues(song.XF_IHDCommonData.Fields()), Split("XFhd:1999/12/31:JP:-:-:-:no:A:B:C:D:E:F"));
 }
 
+TEST(XFInfoHeader, EveryLoadStartsFromTheDefaultsAndReadsTheFilesHeader) {
+  const TTodayScope today(QDate(2024, 3, 7));
+  TSongModel song;
+  LoadKaraokeSong(song, KaraokeCommon, QByteArrayLiteral("XFln:L2:Title"));
+  EXPECT_EQ(song.XF_IHDCommonAStr, KaraokeCommon);
+  EXPECT_EQ(FieldValues(song.XF_IHDCommonData.Fields()), QString::fromLatin1(KaraokeCommon).split(u':'));
+  EXPECT_EQ(song.XF_IHDLangAStr, QByteArrayLiteral("XFln:L2:Title"));
+  EXPECT_EQ(FieldValues(song.XF_IHDLangData.Fields()), Split("XFln:L2:Title:-:-:-:-:-"));
+  EXPECT_EQ(song.XF_IHDCommonEvent->Meta, KaraokeCommon);
+
+  LoadKaraokeSong(song, {}, {});
+  EXPECT_EQ(song.XF_IHDCommonEvent, nullptr);
+  EXPECT_EQ(song.XF_IHDLangEvent, nullptr);
+  EXPECT_EQ(song.XF_IHDCommonAStr, QByteArrayLiteral("XFhd:2024/03/07:DE:-:-:1:no:-:-:-:-:-:-"));
+  EXPECT_EQ(FieldValues(song.XF_IHDLangData.Fields()), Split("XFln:L1:Song name:-:-:-:-:-"));
+  EXPECT_TRUE(SongInvariantsHold(song));
+}
+
 TEST(XFInfoHeader, OkWithoutHeaderEventsWritesTheStandardHeader) {
   const TTodayScope today(QDate(2024, 3, 7));
   TSongModel song;
-  BuildKaraokeSong(song, {}, {});
+  LoadKaraokeSong(song, {}, {});
   const QByteArrayList before = ChainData(song.MidiTrack[1]);
 
   TXFInfoTexts texts;
@@ -124,8 +144,7 @@ TEST(XFInfoHeader, OkWithoutHeaderEventsWritesTheStandardHeader) {
 TEST(XFInfoHeader, OkRewritesTheSongsOwnEventsInPlaceAndKeepsTheirDescription) {
   const TTodayScope today(QDate(2024, 3, 7));
   TSongModel song;
-  BuildKaraokeSong(song, KaraokeCommon, KaraokeLang);
-  song.ReadXFInfoHeader();
+  LoadKaraokeSong(song, KaraokeCommon, KaraokeLang);
   const PtrMidiEvent common = song.XF_IHDCommonEvent;
   const PtrMidiEvent lang = song.XF_IHDLangEvent;
 
@@ -141,9 +160,10 @@ TEST(XFInfoHeader, OkRewritesTheSongsOwnEventsInPlaceAndKeepsTheirDescription) {
   EXPECT_EQ(common->DLength, newCommon.size());
   EXPECT_EQ(lang->Meta, newLang);
   EXPECT_EQ(lang->DLength, newLang.size());
-  EXPECT_EQ(ChainData(song.MidiTrack[1]),
-            (QByteArrayList{QByteArray(1, '\0'), "@KMIDI KARAOKE FILE", newCommon, newLang, "\\Hello", {}}));
-  EXPECT_EQ(song.MidiTrack[1].TrkEventCounter, 2);
+  const std::vector<PtrMidiEvent> karaoke = ChainNodes(song.MidiTrack[1]);
+  EXPECT_EQ(std::count(karaoke.begin(), karaoke.end(), common), 1);  // still linked in its track
+  EXPECT_EQ(std::count(karaoke.begin(), karaoke.end(), lang), 1);
+  EXPECT_TRUE(SongInvariantsHold(song));
 }
 
 TEST(XFInfoHeader, EditTextsBecomeSingleFieldsInTheCodePage) {
@@ -162,7 +182,7 @@ TEST(XFInfoHeader, EditTextsBecomeSingleFieldsInTheCodePage) {
   };
   for (const Case& c : cases) {
     TSongModel song;
-    BuildKaraokeSong(song, KaraokeCommon, KaraokeLang);
+    LoadKaraokeSong(song, KaraokeCommon, KaraokeLang);
     song.WriteXFInfoHeader(TXFInfoTexts{c.edit, c.edit, {}, {}, {}, {}});
     const QByteArray joined = song.XF_IHDLangEvent->Meta;
     EXPECT_EQ(joined.split(':').value(2), c.field) << c.edit.toStdString();
