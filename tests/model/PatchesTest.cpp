@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "model/Patches.h"
+#include "model/SongModel.h"
+#include "support/SmfBuilder.h"
 
 namespace {
 
@@ -32,7 +34,59 @@ void ExpectNames(const TPatches& patches, std::initializer_list<TNameCase> cases
   }
 }
 
+// The shipped service as the reader's name look-up, for the scope of a test.
+class TShippedPatchesScope {
+ public:
+  TShippedPatchesScope() : previous_(PatchNameLookup()) { SetPatchNameLookup(&patches_); }
+  ~TShippedPatchesScope() { SetPatchNameLookup(previous_); }
+
+ private:
+  TPatches patches_;
+  const IPatchNameLookup* previous_;
+};
+
+// A song whose channels choose their sounds: channel 1 a voice of both keyboard
+// lists, 2 one of the first list only, 3 one of the second only, 4 a program
+// without banks, 5 banks no list knows, 6 nothing, and the drums on channel 10,
+// with bank MSB 127 when the file is made for the keyboards.
+QByteArray ChannelSoundsFile(bool keyboardFile) {
+  TSmfFile file(0, 480);
+  TSmfTrack& track = file.AddTrack();
+  track.Control(0, 0, 8).Control(0, 32, 32).Program(0, 112);
+  track.Control(1, 0, 0).Control(1, 32, 115).Program(1, 0);
+  track.Control(2, 0, 0).Control(2, 32, 126).Program(2, 16);
+  track.Program(3, 33);
+  track.Control(4, 0, 104).Control(4, 32, 3).Program(4, 80);
+  if (keyboardFile) track.Control(9, 0, 127);
+  track.Program(9, 25).At(480).NoteOn(0, 60, 100).At(960).NoteOff(0, 60).End();
+  return file.Bytes();
+}
+
 }  // namespace
+
+TEST(Patches, ReaderNamesEachChannelThroughTheService) {
+  const TShippedPatchesScope patches;
+  struct Case {
+    bool keyboardFile;
+    std::array<const char*, 6> names;  // channels 1 to 6
+    const char* drums;
+  };
+  const Case cases[] = {
+      {false, {"Harpsichord", "Piano 1", "Organ 1", "Fingered Bs", "Square Wave", "-"}, "TR-808"},
+      {true,
+       {"Harpsichord (S.Articulation!)", "ConcertGrand", "OrganFlutes (OrganFlutes)", "Fingered Bs",
+        "Square Wave", "-"},
+       "Analog Kit"},
+  };
+  for (const Case& c : cases) {
+    TSongModel song;
+    song.LoadSongData(ChannelSoundsFile(c.keyboardFile), QStringLiteral("sounds.mid"));
+    EXPECT_EQ(song.YamahaFile, c.keyboardFile);
+    for (std::size_t n = 0; n < c.names.size(); ++n)
+      EXPECT_EQ(song.ProgChangeNames[n], QString::fromLatin1(c.names[n])) << c.keyboardFile << " channel " << n + 1;
+    EXPECT_EQ(song.ProgChangeNames[9], QString::fromLatin1(c.drums)) << c.keyboardFile;
+  }
+}
 
 TEST(Patches, ShippedListsGiveTheKnownNames) {
   const TPatches patches;
