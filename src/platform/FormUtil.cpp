@@ -4,11 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <cmath>
+
+#include "platform/Scaling.h"
 
 namespace {
-
-constexpr double DesignDpi = 96.0;
 
 QRect AreaToCentreOn(const QWidget* form) {
   if (const QWidget* parent = form->parentWidget()) return parent->window()->frameGeometry();
@@ -37,18 +36,9 @@ class TCentreOnShow : public QObject {
 
 }  // namespace
 
-int DesignUnitsAtDpi(int units, double logicalDpi) {
-  return static_cast<int>(std::trunc(units * logicalDpi / DesignDpi));
-}
-
-int DesignUnitsToPixels(int units, const QWidget* widget) {
-  const QScreen* screen = widget && widget->screen() ? widget->screen()
-                                                     : QGuiApplication::primaryScreen();
-  return DesignUnitsAtDpi(units, screen ? screen->logicalDotsPerInch() : DesignDpi);
-}
-
 void SetClientSize(QWidget* form, int width, int height) {
-  form->resize(DesignUnitsToPixels(width, form), DesignUnitsToPixels(height, form));
+  const double factor = DpiFactor(form->screen());
+  form->resize(ScaledSize(width, factor), ScaledSize(height, factor));
 }
 
 void RemoveBorderIcons(QWidget* form) {

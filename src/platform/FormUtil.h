@@ -3,12 +3,7 @@
 // units, a title bar without system buttons, and centring on the main window.
 class QWidget;
 
-// A design length in pixels at a screen's logical dots per inch, truncated.
-int DesignUnitsAtDpi(int units, double logicalDpi);
-// A design length in pixels on the widget's screen.
-int DesignUnitsToPixels(int units, const QWidget* widget);
-
-// Gives the form a client area of width × height design units.
+// Gives the form a client area of width × height design units on its screen.
 void SetClientSize(QWidget* form, int width, int height);
 // A title bar without system buttons.
 void RemoveBorderIcons(QWidget* form);

@@ -9,7 +9,7 @@
 #include "XFHeaderSong.h"
 #include "model/Clock.h"
 #include "model/LRB_XFInfoHeader.h"
-#include "platform/FormUtil.h"
+#include "platform/Scaling.h"
 #include "support/NotifyRecorder.h"
 
 namespace {
@@ -67,8 +67,10 @@ TEST(XFInfoForm, NonModalFrameCentredOnTheMainWindow) {
   mainWindow.show();
   TSongModel song;
   TXFInfoForm form(song, &mainWindow);
+  const double factor = DpiFactor(form.screen());
+  const QSize clientSize(ScaledSize(310, factor), ScaledSize(190, factor));
   EXPECT_FALSE(form.isModal());
-  EXPECT_EQ(form.size(), QSize(DesignUnitsToPixels(310, &form), DesignUnitsToPixels(190, &form)));
+  EXPECT_EQ(form.size(), clientSize);
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
   EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowSystemMenuHint));
 
@@ -76,7 +78,7 @@ TEST(XFInfoForm, NonModalFrameCentredOnTheMainWindow) {
   EXPECT_EQ(form.windowModality(), Qt::NonModal);
   EXPECT_TRUE(mainWindow.isEnabled());
   EXPECT_LE((form.frameGeometry().center() - mainWindow.frameGeometry().center()).manhattanLength(), 2);
-  EXPECT_EQ(form.size(), QSize(DesignUnitsToPixels(310, &form), DesignUnitsToPixels(190, &form)));
+  EXPECT_EQ(form.size(), clientSize);
 }
 
 TEST(XFInfoForm, EditsHoldAtMost249Characters) {

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "platform/FormUtil.h"
+#include "platform/Scaling.h"
 
 namespace {
 
@@ -18,21 +19,11 @@ void ExpectCentredOn(const QWidget& form, const QRect& area) {
 
 }  // namespace
 
-TEST(FormUtil, DesignUnitsScaleWithTheScreenAndTruncate) {
-  struct Case { int units; double dpi; int pixels; };
-  for (const Case c : {Case{310, 96, 310}, Case{310, 120, 387}, Case{190, 144, 285},
-                       Case{1, 95, 0}, Case{0, 192, 0}, Case{180, 72, 135}}) {
-    EXPECT_EQ(DesignUnitsAtDpi(c.units, c.dpi), c.pixels) << c.units << " at " << c.dpi;
-  }
-  QWidget widget;
-  const double dpi = widget.screen()->logicalDotsPerInch();
-  EXPECT_EQ(DesignUnitsToPixels(310, &widget), DesignUnitsAtDpi(310, dpi));
-}
-
 TEST(FormUtil, DialogFrameHasClientSizeAndNoSystemButtons) {
   QDialog form;
   SetUpDialogForm(&form, 310, 190);
-  EXPECT_EQ(form.size(), QSize(DesignUnitsToPixels(310, &form), DesignUnitsToPixels(190, &form)));
+  const double factor = DpiFactor(form.screen());
+  EXPECT_EQ(form.size(), QSize(ScaledSize(310, factor), ScaledSize(190, factor)));
   const Qt::WindowFlags flags = form.windowFlags();
   EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
