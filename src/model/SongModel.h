@@ -138,6 +138,15 @@ class TSongModel {
   TXF_IHDLangData XF_IHDLangData;
   QByteArray XF_IHDLangAStr;    // the joined "XFln" text
 
+  // --- Chord detection (defined with the chord engine) -------------------
+  // Finds the chord segments that channel ChordMidiChannel plays into ChordsArray
+  // and ChordsArrayElements; false, leaving both as they were, when there are
+  // none. Only reads the song; raises EMidiError when memory runs out.
+  bool DetectSongChords();
+  std::int32_t ChordMidiChannel = 0;
+  ASChords ChordsArray;
+  std::int32_t ChordsArrayElements = 0;
+
   // --- Syllables -----------------------------------------------------------
   AHyphens HyphenArray;
   std::int32_t HyphenArrayElements = 0;

@@ -16,3 +16,10 @@ constexpr std::uint8_t kXFNoNote = 0x7F;
 constexpr std::uint8_t MakeXFNoteByte(int letter, int accidental) {
   return static_cast<std::uint8_t>(((accidental + 3) << 4) | (letter + 1));
 }
+
+// The flat spelling of pitch class 0..11 (C, Db, D, Eb, E, F, Gb, G, Ab, A, Bb, B).
+constexpr std::uint8_t FlatXFNoteByte(int pitchClass) {
+  constexpr int letters[12] = {0, 1, 1, 2, 2, 3, 4, 4, 5, 5, 6, 6};
+  constexpr int flats[12] = {0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0};
+  return MakeXFNoteByte(letters[pitchClass], -flats[pitchClass]);
+}

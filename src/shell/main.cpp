@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "chords/engine/ChordsTable.h"
 #include "model/Language.h"
 #include "model/Notifier.h"
 #include "model/Patches.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
+  BuildChordsTable();
   ProgramFolder = QCoreApplication::applicationDirPath();
   CurrLanguage = SystemLanguage();
   TAppMessageBox messageBox;
