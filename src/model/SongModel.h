@@ -11,6 +11,7 @@
 
 #include "model/EventPool.h"
 #include "model/SongRecords.h"
+#include "model/XFChordRecords.h"
 
 class TSongModel {
  public:
@@ -47,6 +48,12 @@ class TSongModel {
   void SetTempoOnLoad();
   void SlowDownTempo();
   void RestoreTempo();
+
+  // --- XF chords (XFChordList.cpp) ---------------------------------------------
+  // Rebuilds XF_ChordsArray and XF_Counter from the chord events of track XF_TrackNb.
+  void ReadXFChords();
+  // Names the chords of XF_ChordsArray, in German spelling when the setting says so.
+  void SetXFChordNames();
 
   // --- Settings -----------------------------------------------------------
   TConfiguration Configuration;
@@ -103,6 +110,7 @@ class TSongModel {
   std::int32_t XF_Counter = 0;
   std::int32_t XF_TrackNb = -1;
   bool XF_Present = false;
+  AXF_Chords XF_ChordsArray;
   PtrMidiEvent XF_VersionEvent = nullptr;
   QByteArray XF_VersionStr;
   PtrMidiEvent XF_LyrHeaderEvent = nullptr;
