@@ -7,10 +7,13 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "model/EventPool.h"
+#include "model/PlaybackSpeed.h"
 #include "model/SongRecords.h"
+#include "model/TempoMap.h"
 #include "model/XFChordRecords.h"
 
 class TSongModel {
@@ -43,11 +46,21 @@ class TSongModel {
   QString SongPositionToMTC(std::int32_t songPos) const;
   std::int32_t TickToMs(std::int32_t tick) const;
   std::int32_t MsToTick(std::int32_t ms) const;
+  TBarPosition TickToBarPosition(std::int32_t tick) const;
 
   // --- Playback speed (PlaybackSpeed.cpp) -------------------------------------
   void SetTempoOnLoad();
   void SlowDownTempo();
   void RestoreTempo();
+  // Gives every tempo event of track 0, and the TempoArray entry made from it,
+  // the tempo that newTempo returns for the event's current value and that entry.
+  // zonesBuilt: SetTimeZones has run, so an entry may stand in front of the
+  // events' entries. Nothing changes when any value cannot be written.
+  using TTempoRule = std::function<TTempoValue(std::int32_t eventTempoLongInt, const TTempo& entry)>;
+  void RewriteTempoEvents(const TTempoRule& newTempo, bool zonesBuilt);
+  // The time of every syllable of HyphenArray and dHyphenArray (closing entries
+  // included) from its tick; an entry whose time cannot be computed keeps its time.
+  void RecomputeSyllableTimes();
 
   // --- XF chords (XFChordList.cpp) ---------------------------------------------
   // Rebuilds XF_ChordsArray and XF_Counter from the chord events of track XF_TrackNb.
@@ -67,6 +80,7 @@ class TSongModel {
   std::uint16_t SourceTimeBase = 0;
   std::uint16_t NumberOfSourceTracks = 0;
   QString SongMetaName;
+  QByteArray DestMidi;  // output buffer of the writers
 
   // --- Chains --------------------------------------------------------------
   std::vector<TMyTrack> MidiTrack;  // source tracks, then the "Lyrics" track
@@ -133,6 +147,7 @@ class TSongModel {
   bool LyricsOnlyLines = false;
 
  private:
+  std::uint8_t PrevCommand = 0;  // last status byte written: the writers' running status
   TEventPool Pool;
   TChainMutex chainMutex_;
 };

@@ -1,0 +1,74 @@
+#include "model/MidiReadCursor.h"
+
+#include <algorithm>
+#include <limits>
+#include <string_view>
+
+#include "model/MidiError.h"
+
+void RaiseMalformedMidiFile() {
+  RaiseMidiError(QStringLiteral("Fehler in der MidiDatei!"), QStringLiteral("Error in midi file!"));
+}
+
+TMidiReadCursor::TMidiReadCursor(const QByteArray& data, std::int32_t& position)
+    : data_(data), pos_(position) {
+  if (data.size() > std::numeric_limits<std::int32_t>::max()) RaiseMalformedMidiFile();
+}
+
+void TMidiReadCursor::Require(std::int64_t count) const {
+  if (pos_ < 0 || count < 0 || count > std::int64_t(data_.size()) - pos_)
+    RaiseMalformedMidiFile();
+}
+
+std::uint8_t TMidiReadCursor::ReadByte() {
+  Require(1);
+  return static_cast<std::uint8_t>(data_.at(pos_++));
+}
+
+std::uint16_t TMidiReadCursor::ReadUInt16() {
+  const std::uint16_t high = ReadByte();
+  return static_cast<std::uint16_t>(high << 8 | ReadByte());
+}
+
+std::uint32_t TMidiReadCursor::ReadUInt32() {
+  std::uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value = value << 8 | ReadByte();
+  return value;
+}
+
+bool TMidiReadCursor::ReadTag(const char (&tag)[5]) {
+  bool matches = true;
+  for (const char c : std::string_view(tag, 4))
+    if (ReadByte() != static_cast<std::uint8_t>(c)) matches = false;
+  return matches;
+}
+
+std::int32_t TMidiReadCursor::ReadVarLen() {
+  constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+  std::int64_t value = 0;
+  std::uint8_t byte;
+  do {
+    byte = ReadByte();
+    value = value * 128 + (byte & 0x7F);
+    if (value > kLimit) RaiseMalformedMidiFile();
+  } while (byte & 0x80);
+  return static_cast<std::int32_t>(value);
+}
+
+std::int32_t TMidiReadCursor::SkipBlock(std::int32_t length) {
+  Require(length);
+  const std::int32_t offset = pos_;
+  pos_ += length;
+  return offset;
+}
+
+QByteArray TMidiReadCursor::Block(std::int32_t offset, std::int32_t length) const {
+  if (offset < 0 || length < 0 || std::int64_t(offset) + length > data_.size())
+    RaiseMalformedMidiFile();
+  return data_.mid(offset, length);
+}
+
+void TMidiReadCursor::Seek(std::int64_t position) {
+  if (position < 0) RaiseMalformedMidiFile();
+  pos_ = static_cast<std::int32_t>(std::min<std::int64_t>(position, data_.size()));
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <QByteArray>
+#include <cstdint>
+
+// Raises EMidiError with the text for a malformed file ("Error in midi file!").
+// It stands wherever a read, a length or a sum from the file does not fit.
+[[noreturn]] void RaiseMalformedMidiFile();
+
+// A read cursor over the bytes of a MIDI file that checks every access. Reading
+// past the end, a block longer than the bytes that remain and a variable-length
+// quantity above 2^31 - 1 raise EMidiError instead of touching memory outside
+// the data. The position is kept in the caller's variable.
+class TMidiReadCursor {
+ public:
+  TMidiReadCursor(const QByteArray& data, std::int32_t& position);
+
+  std::uint8_t ReadByte();
+  std::uint16_t ReadUInt16();  // big-endian
+  std::uint32_t ReadUInt32();  // big-endian
+  // Reads four bytes; true when they are `tag`.
+  bool ReadTag(const char (&tag)[5]);
+  // A variable-length quantity of any number of bytes.
+  std::int32_t ReadVarLen();
+  // Skips a block of `length` bytes and returns its offset.
+  std::int32_t SkipBlock(std::int32_t length);
+  // A copy of a block inside the data.
+  QByteArray Block(std::int32_t offset, std::int32_t length) const;
+
+  std::int32_t Position() const { return pos_; }
+  // Moves the cursor; a position beyond the data parks it at the end, where
+  // the next read fails.
+  void Seek(std::int64_t position);
+
+ private:
+  void Require(std::int64_t count) const;
+
+  const QByteArray& data_;
+  std::int32_t& pos_;
+};

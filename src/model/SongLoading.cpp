@@ -1,0 +1,167 @@
+// The model half of opening a song: free the previous one, read the file whole,
+// decode it and build the tempo map and event times. Either the song is loaded
+// completely or the model is left cleared.
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/CheckedMath.h"
+#include "model/Language.h"
+#include "model/MidiError.h"
+#include "model/MidiReadCursor.h"
+#include "model/SongModel.h"
+
+namespace {
+
+constexpr qint64 kShortestSongFile = 24;
+
+QString LoadFailureText(const QString& fileName) {
+  return Tr(QStringLiteral("Fehler beim Öffnen des Midifiles\r"),
+            QStringLiteral("Error opening midi file\r")) +
+         QFileInfo(fileName).fileName();
+}
+
+void CheckFileSize(qint64 size) {
+  if (size < kShortestSongFile)
+    RaiseMidiError(QStringLiteral("Fehler in der Mididatei: Datei zu kurz!"),
+                   QStringLiteral("Error: midi file too short!"));
+  if (size > std::numeric_limits<std::int32_t>::max()) RaiseMalformedMidiFile();
+}
+
+[[noreturn]] void RaiseUnreadableFile(const QString& why) { throw std::runtime_error(why.toStdString()); }
+
+// Takes the size first and then reads exactly that many bytes. The open does not
+// wait (a pipe without a writer would keep it waiting), and only a regular file
+// is read: a pipe or a device has no size to take.
+QByteArray ReadSongFile(const QString& path) {
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RaiseUnreadableFile(QString::fromLocal8Bit(std::strerror(errno)));
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    RaiseUnreadableFile(file.errorString());
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    RaiseUnreadableFile(QStringLiteral("not a regular file"));
+  const qint64 size = info.st_size;
+  CheckFileSize(size);
+  QByteArray data = file.read(size);
+  if (data.size() != size) RaiseUnreadableFile(QStringLiteral("the file could not be read whole"));
+  return data;
+}
+
+void ForgetPreviousSong(TSongModel& song) {
+  song.LastHiddenNote = nullptr;
+  song.ClearMidiMemory();
+}
+
+void ResetXFEvents(TSongModel& song) {
+  song.XF_IHDCommonEvent = nullptr;
+  song.XF_IHDLangEvent = nullptr;
+  song.XF_LyrHeaderEvent = nullptr;
+  song.XF_VersionEvent = nullptr;
+  song.XF_VersionStr = QByteArray("\x43\x7B\x00XF02\x00\x11", 9);
+  song.XF_LyrHeaderStr = QByteArrayLiteral("$Lyrc:1:0:L1");
+}
+
+void DecodeSourceData(TSongModel& song) {
+  song.DecodeMidiFile();
+  song.SourceData = QByteArray();
+}
+
+std::int32_t BehindTheSong(const TSongModel& song) { return CheckedAdd(song.MaxSongPosition, 1); }
+
+// Every slot the file left unfilled becomes a sentinel behind the song that
+// keeps the values of the entry before it.
+template <class Table>
+void FillSentinels(Table& table, std::int32_t elements, std::int32_t behindTheSong) {
+  for (std::int32_t i = 1; i < elements; ++i) {
+    auto& entry = table.at(std::size_t(i));
+    if (entry.SongPosition != -1) continue;
+    entry = table[std::size_t(i) - 1];
+    entry.SongPosition = behindTheSong;
+  }
+}
+
+// A song without tempo events plays at 120 beats per minute.
+void FillMissingTempo(TSongModel& song) {
+  TTempo& first = song.TempoArray.at(0);
+  if (first.SongPosition == -1) {
+    first.SongPosition = 0;
+    first.Tempo = 120;
+    first.TempoLongInt = first.OriginalTempoLongint = first.OldTempoLongInt = 500000;
+  }
+  FillSentinels(song.TempoArray, song.TempoArrayElements, BehindTheSong(song));
+}
+
+// A song without time signatures is in 4/4.
+void FillMissingTimeSignature(TSongModel& song) {
+  TTimeSign& first = song.TimeSignature.at(0);
+  if (first.SongPosition == -1) {
+    first.Numerator = 4;
+    first.Denominator = 4;
+    first.SongPosition = 0;
+  }
+  FillSentinels(song.TimeSignature, song.TimeSignElements, BehindTheSong(song));
+}
+
+// The zones and every event's time; the zones that close the table behind the
+// song start just after its last event.
+void BuildTimeTables(TSongModel& song) {
+  song.SetTimeZones();
+  song.CurrentTimeZone = 0;
+  song.SetTimePositions();
+  const std::int32_t behind = BehindTheSong(song);
+  const std::int32_t closingTime = CheckedAdd(song.SongLength, 1);
+  for (std::int32_t z = 0; z < song.TimeZoneElements; ++z) {
+    TTimeZone& zone = song.TimeZone.at(std::size_t(z));
+    if (zone.SongPosition == behind) zone.Time = closingTime;
+  }
+}
+
+void MarkLoaded(TSongModel& song) {
+  song.MidiFileLoaded = true;
+  for (TMyTrack& track : song.MidiTrack) track.TrkPlayEvent = track.TrkFirstEvent;
+}
+
+void LoadSong(TSongModel& song, const QString& fileName,
+              const std::function<QByteArray()>& readFile) {
+  try {
+    ForgetPreviousSong(song);
+    ResetXFEvents(song);
+    song.MidiFileName = fileName;
+    song.SourceData = readFile();
+    DecodeSourceData(song);
+    song.SetTempoOnLoad();
+    FillMissingTempo(song);
+    FillMissingTimeSignature(song);
+    BuildTimeTables(song);
+    MarkLoaded(song);
+  } catch (...) {
+    song.SourceData = QByteArray();
+    song.ClearMidiMemory();
+    throw EMidiError(LoadFailureText(fileName));
+  }
+}
+
+}  // namespace
+
+void TSongModel::LoadSongFile(const QString& path) {
+  LoadSong(*this, path, [&] { return ReadSongFile(path); });
+}
+
+void TSongModel::LoadSongData(const QByteArray& bytes, const QString& fileName) {
+  LoadSong(*this, fileName, [&] {
+    CheckFileSize(bytes.size());
+    return bytes;
+  });
+}

@@ -1,0 +1,153 @@
+#include "support/HandBuiltSong.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "support/SmfBuilder.h"
+
+namespace {
+
+constexpr std::uint8_t Meta = 0xFF;
+
+// Fills the unfilled slots of a table as loading does: the first with the
+// default, every later one with a copy of the entry before, just after the song.
+template <class Table, class Entry>
+void FillSlots(Table& table, std::int32_t elements, const Entry& first, std::int32_t maxSongPosition) {
+  if (table[0].SongPosition == -1) table[0] = first;
+  for (std::size_t i = 1; i < std::size_t(elements); ++i) {
+    if (table[i].SongPosition != -1) continue;
+    table[i] = table[i - 1];
+    table[i].SongPosition = maxSongPosition + 1;
+  }
+}
+
+// A table as the reader leaves it: the entries read, unfilled slots up to
+// (count, at least 1) + 1, and one blank entry of room behind them.
+template <class Table>
+void SizeAsRead(Table& table, std::int32_t& elements, std::int32_t& counter, const Table& read) {
+  const auto count = std::int32_t(read.size());
+  elements = std::max(count, 1) + 1;
+  counter = count;
+  table = read;
+  table.resize(std::size_t(elements));
+  for (std::size_t i = read.size(); i < table.size(); ++i) table[i].SongPosition = -1;
+  table.emplace_back();
+}
+
+}  // namespace
+
+QByteArray TempoBytes(std::int32_t us) {
+  return Bytes({us >> 16 & 0xFF, us >> 8 & 0xFF, us & 0xFF});
+}
+
+THandBuiltSong::THandBuiltSong(std::uint16_t timeBase, std::int32_t maxSongPosition,
+                               int sourceTracks)
+    : timeBase_(timeBase), maxSongPosition_(maxSongPosition), sourceTracks_(sourceTracks) {}
+
+THandBuiltSong& THandBuiltSong::Tempo(std::int32_t tick, std::int32_t us, int track) {
+  events_.push_back({track, tick, Meta, 0x51, TempoBytes(us)});
+  if (track == 0) {
+    const auto bpm = std::uint16_t(std::nearbyint(60000000.0 / us));
+    tempos_.push_back(TTempo{us, us, tick, bpm, us});
+  }
+  return *this;
+}
+
+THandBuiltSong& THandBuiltSong::Metre(std::int32_t tick, int numerator, int denominator) {
+  const int exponent = denominator > 0 ? std::countr_zero(unsigned(denominator)) : 8;
+  events_.push_back({0, tick, Meta, 0x58, Bytes({numerator, exponent, 24, 8})});
+  metres_.push_back(TTimeSign{8, std::uint8_t(denominator), std::uint8_t(numerator), tick, 24});
+  return *this;
+}
+
+THandBuiltSong& THandBuiltSong::Note(std::int32_t tick, int track) {
+  events_.push_back({track, tick, 0x90, -1, QByteArray()});
+  return *this;
+}
+
+THandBuiltSong& THandBuiltSong::Syllable(std::int32_t tick, const QString& text) {
+  syllables_.push_back({tick, text});
+  return *this;
+}
+
+void THandBuiltSong::Append(TSongModel& song, int track, const TEvent& event) const {
+  PtrMidiEvent node = song.NewEvent();
+  node->Command = event.Command;
+  node->MType = event.MType;
+  node->Position = event.Tick;
+  node->Meta = event.Meta;
+  if (event.Command == Meta) {
+    node->DType = 2;
+    node->DLength = std::int32_t(event.Meta.size());
+  } else {
+    node->DType = 1;
+    node->DLength = 3;
+    node->Value = node->ValueOrg = {60, 100};
+  }
+  TMyTrack& chain = song.MidiTrack.at(std::size_t(track));
+  (chain.TrkFirstEvent ? chain.TrkLastEvent->NextEvent : chain.TrkFirstEvent) = node;
+  chain.TrkLastEvent = node;
+  ++chain.TrkEventCounter;
+}
+
+void THandBuiltSong::Decode(TSongModel& song) const {
+  song.SourceTimeBase = timeBase_;
+  song.NumberOfSourceTracks = std::uint16_t(sourceTracks_);
+  song.MaxSongPosition = maxSongPosition_;
+  song.MidiTrack.assign(std::size_t(sourceTracks_) + 1, TMyTrack{});
+
+  std::vector<TEvent> events = events_;
+  for (const TSyllable& syllable : syllables_)
+    events.push_back({sourceTracks_, syllable.Tick, Meta, 0x05, syllable.Text.toLatin1()});
+  std::stable_sort(events.begin(), events.end(),
+                   [](const TEvent& a, const TEvent& b) { return a.Tick < b.Tick; });
+  for (int track = 0; track <= sourceTracks_; ++track) {
+    Append(song, track, {track, 0, Meta, 0x21, QByteArray(1, '\0')});
+    if (track == sourceTracks_) Append(song, track, {track, 0, Meta, 0x03, "Lyrics"});
+    for (const TEvent& event : events)
+      if (event.Track == track) Append(song, track, event);
+    Append(song, track, {track, maxSongPosition_, Meta, 0x2F, QByteArray()});
+  }
+
+  SizeAsRead(song.TempoArray, song.TempoArrayElements, song.TempoArrayCounter, tempos_);
+  SizeAsRead(song.TimeSignature, song.TimeSignElements, song.TimeSignCounter, metres_);
+}
+
+void THandBuiltSong::Load(TSongModel& song) const {
+  Decode(song);
+  song.SetTempoOnLoad();
+  FillSlots(song.TempoArray, song.TempoArrayElements, TTempo{500000, 500000, 0, 120, 500000}, song.MaxSongPosition);
+  FillSlots(song.TimeSignature, song.TimeSignElements, TTimeSign{0, 4, 4, 0, 0}, song.MaxSongPosition);
+  song.SetTimeZones();
+  song.CurrentTimeZone = 0;
+  song.SetTimePositions();
+  for (std::int32_t z = 0; z < song.TimeZoneElements; ++z)
+    if (song.TimeZone[std::size_t(z)].SongPosition == song.MaxSongPosition + 1)
+      song.TimeZone[std::size_t(z)].Time = song.SongLength + 1;
+
+  const auto count = std::int32_t(syllables_.size());
+  song.HyphenArray.clear();
+  for (const TSyllable& syllable : syllables_) {
+    THyphens entry;
+    entry.SongPosition = syllable.Tick;
+    entry.Text = syllable.Text;
+    entry.TimePosition = song.TickToMs(syllable.Tick);
+    song.HyphenArray.push_back(entry);
+  }
+  song.HyphenArrayElements = count;
+  song.dHyphenArray = song.HyphenArray;
+  for (std::int32_t i = 0; i < count; ++i) song.dHyphenArray[std::size_t(i)].OrgIndex = i;
+  song.dHyphenArray.push_back(THyphens{});
+  song.dHyphenArrayElements = count;
+  if (count > 0) {
+    THyphens sentinel;
+    sentinel.SongPosition = song.MaxSongPosition + 100000;
+    sentinel.Text = QStringLiteral("\r");
+    sentinel.TimePosition = song.TickToMs(sentinel.SongPosition);
+    song.HyphenArray.push_back(sentinel);
+  }
+
+  for (TMyTrack& track : song.MidiTrack) track.TrkPlayEvent = track.TrkFirstEvent;
+  song.MidiFileLoaded = true;
+}
