@@ -75,8 +75,9 @@ AXFArrayRec InTickOrder(const AXFArrayRec& entries, std::int32_t count) {
 }  // namespace
 
 bool IsXFChordEvent(const TypMidiEvent& event) {
-  return event.Command == 0xFF && event.DLength == kXFChordDataLength && event.DType == 2 &&
-         event.MType == 0x7F && event.Meta.startsWith(kXFChordSignature);
+  return event.Command == 0xFF && event.DLength == kXFChordDataLength &&
+         event.Meta.size() == kXFChordDataLength && event.DType == 2 && event.MType == 0x7F &&
+         event.Meta.startsWith(kXFChordSignature);
 }
 
 bool IsMP11ChordMessage(const TypMidiEvent& event) {
