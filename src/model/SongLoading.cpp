@@ -136,6 +136,7 @@ void LoadSong(TSongModel& song, const QString& fileName,
     FillMissingTempo(song);
     FillMissingTimeSignature(song);
     BuildTimeTables(song);
+    song.ReadXFChords();
     MarkLoaded(song);
   } catch (...) {
     song.SourceData = QByteArray();

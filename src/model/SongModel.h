@@ -14,6 +14,7 @@
 #include "model/PlaybackSpeed.h"
 #include "model/SongRecords.h"
 #include "model/TempoMap.h"
+#include "model/XFChordRecords.h"
 #include "model/XFInfoHeader.h"
 
 class TSongModel {
@@ -71,6 +72,12 @@ class TSongModel {
   // included) from its tick; an entry whose time cannot be computed keeps its time.
   void RecomputeSyllableTimes();
 
+  // --- XF chords (XFChordList.cpp) ---------------------------------------------
+  // Rebuilds XF_ChordsArray and XF_Counter from the chord events of track XF_TrackNb.
+  void ReadXFChords();
+  // Names the chords of XF_ChordsArray, in German spelling when the setting says so.
+  void SetXFChordNames();
+
   // --- Settings -----------------------------------------------------------
   TConfiguration Configuration;
 
@@ -127,6 +134,7 @@ class TSongModel {
   std::int32_t XF_Counter = 0;
   std::int32_t XF_TrackNb = -1;
   bool XF_Present = false;
+  AXF_Chords XF_ChordsArray;
   PtrMidiEvent XF_VersionEvent = nullptr;
   QByteArray XF_VersionStr;
   PtrMidiEvent XF_LyrHeaderEvent = nullptr;
