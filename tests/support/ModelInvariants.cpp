@@ -244,6 +244,12 @@ std::vector<PtrMidiEvent> ChainNodes(const TMyTrack& track) {
   return nodes;
 }
 
+std::vector<PtrMidiEvent> StoredEvents(const TSongModel& song, std::size_t track) {
+  const std::vector<PtrMidiEvent> nodes = ChainNodes(song.MidiTrack.at(track));
+  if (nodes.size() < 2) return {};
+  return {nodes.begin() + 1, nodes.end() - 1};
+}
+
 TEventRecount RecountEvents(const TMyTrack& track) {
   TEventRecount recount;
   for (PtrMidiEvent e : ChainNodes(track)) {
