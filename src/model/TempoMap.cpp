@@ -6,20 +6,16 @@
 #include <stdexcept>
 
 #include "model/CheckedMath.h"
-#include "model/MidiError.h"
+#include "model/MidiReadCursor.h"
 #include "model/SongModel.h"
 
 namespace {
-
-[[noreturn]] void RaiseFileError() {
-  RaiseMidiError(QStringLiteral("Fehler in der MidiDatei!"), QStringLiteral("Error in midi file!"));
-}
 
 // Entry i of the first `count` entries of a table; a table that lacks it (one
 // without its closing entries, or a count beyond its size) is a file error.
 template <class Table>
 auto& EntryAt(Table& table, std::int32_t count, std::int64_t i) {
-  if (i < 0 || i >= count || std::size_t(count) > table.size()) RaiseFileError();
+  if (i < 0 || i >= count || std::size_t(count) > table.size()) RaiseMalformedMidiFile();
   return table[std::size_t(i)];
 }
 
@@ -58,7 +54,7 @@ std::int32_t TimeIn(const TTimeZone& zone, std::int64_t ticks) {
 // counts, as when walking from entry 0.
 const TTimeZone& LastZoneAtMost(const ATimeZone& zones, std::int32_t elements,
                                 std::int32_t TTimeZone::*key, std::int64_t value) {
-  if (elements < 1 || std::size_t(elements) > zones.size()) RaiseFileError();
+  if (elements < 1 || std::size_t(elements) > zones.size()) RaiseMalformedMidiFile();
   std::int32_t low = 1;  // the first entry whose key exceeds value lies in low .. high
   std::int32_t high = elements;
   while (low < high) {
@@ -149,7 +145,7 @@ void MergeZones(TSongModel& song) {
       ++z;
     } while (tempo(i).SongPosition <= songEnd);
   }
-  if (z == 0) RaiseFileError();  // no zone starts within the song
+  if (z == 0) RaiseMalformedMidiFile();  // no zone starts within the song
   song.TimeZoneElements = z + 1;
   zones.resize(std::size_t(z) + 2, TTimeZone{.SongPosition = closing});
   for (std::size_t k = std::size_t(z); k < zones.size(); ++k) {
@@ -210,12 +206,12 @@ std::int32_t BeatLength(std::uint16_t timeBase, std::uint8_t denominator) {
 }
 
 void CheckMetre(std::uint8_t numerator, std::uint8_t denominator, std::uint16_t timeBase) {
-  if (numerator == 0 || BeatLength(timeBase, denominator) == 0) RaiseFileError();
+  if (numerator == 0 || BeatLength(timeBase, denominator) == 0) RaiseMalformedMidiFile();
 }
 
 TBarPosition AdvanceBarPosition(const TBarPosition& start, std::int64_t ticks,
                                 std::int32_t beatLength, std::uint8_t numerator) {
-  if (beatLength < 1 || numerator < 1) RaiseFileError();
+  if (beatLength < 1 || numerator < 1) RaiseMalformedMidiFile();
   std::int64_t tick = start.Ticks + ticks % beatLength;
   std::int64_t beat = start.Beat + (ticks / beatLength) % numerator;
   std::int64_t measure = start.Measure + (ticks / beatLength) / numerator;

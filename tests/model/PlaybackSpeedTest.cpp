@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "model/PlaybackSpeed.h"
 #include "model/SongModel.h"
 #include "support/HandBuiltSong.h"
+#include "support/ModelInvariants.h"
+#include "support/SmfBuilder.h"
 
 namespace {
 
@@ -41,21 +44,56 @@ std::string TempoState(const TSongModel& song) {
   return out.str();
 }
 
-void LoadAtSpeed(const THandBuiltSong& hand, TSongModel& song, std::uint8_t speed) {
-  song.Configuration.PlaybackSpeed = speed;
-  hand.Load(song);
-}
-
 PtrMidiEvent FirstTempoEvent(const TSongModel& song, int track = 0) {
   for (PtrMidiEvent e = song.MidiTrack[std::size_t(track)].TrkFirstEvent; e; e = e->NextEvent)
     if (e->MType == 0x51) return e;
   return nullptr;
 }
 
-THandBuiltSong OneTempoSong(std::int32_t us) {
-  THandBuiltSong hand(480, 3839);
-  hand.Tempo(0, us).Metre(0, 4, 4).Note(0).Note(1920).Note(3839);
-  return hand;
+struct TTempoEvent {
+  std::int32_t tick;
+  std::int32_t us;
+};
+
+// Loads a song at the playback speed of the model's settings.
+using TLoad = std::function<void(TSongModel&)>;
+
+// A song of TB 480 in 4/4 with these tempo events in track 0 and notes up to
+// tick 3839 in track 1, read from a file as a user opens it ...
+TLoad FromFile(const std::vector<TTempoEvent>& tempos) {
+  TSmfFile file(1, 480);
+  TSmfTrack& conductor = file.AddTrack();
+  conductor.TimeSig(4, 2);
+  for (const TTempoEvent& t : tempos) conductor.At(std::uint32_t(t.tick)).Tempo(std::uint32_t(t.us));
+  conductor.End();
+  file.AddTrack().NoteOn(0, 60, 100).At(1000).NoteOff(0, 60).At(3839).NoteOn(0, 62, 100).End();
+  const QByteArray bytes = file.Bytes();
+  return [bytes](TSongModel& song) { song.LoadSongData(bytes, QStringLiteral("speed.mid")); };
+}
+
+// ... or built by hand as decoding leaves it.
+TLoad ByHand(const std::vector<TTempoEvent>& tempos) {
+  THandBuiltSong hand(480, 3839, 2);
+  hand.Metre(0, 4, 4);
+  for (const TTempoEvent& t : tempos) hand.Tempo(t.tick, t.us);
+  hand.Note(0, 1).Note(1000, 1).Note(3839, 1);
+  return [hand](TSongModel& song) { hand.Load(song); };
+}
+
+struct TSongSource {
+  const char* name;
+  TLoad (*make)(const std::vector<TTempoEvent>&);
+};
+constexpr TSongSource kSources[] = {{"by hand", ByHand}, {"from a file", FromFile}};
+
+void LoadAtSpeed(const TLoad& load, TSongModel& song, std::uint8_t speed) {
+  song.Configuration.PlaybackSpeed = speed;
+  load(song);
+}
+
+void SlowDownTo(TSongModel& song, std::uint8_t speed) {
+  song.Configuration.PlaybackSpeed = speed;
+  song.SlowDownTempo();
 }
 
 }  // namespace
@@ -67,49 +105,48 @@ TEST(PlaybackSpeed, EverySettingScalesTheTempoAsRead) {
     std::int32_t us;
     std::uint16_t bpm;
   };
-  for (const Case c : {Case{500000, 0, 500000, 120}, Case{500000, 1, 555555, 108},
-                       Case{500000, 2, 625000, 96}, Case{500000, 3, 714285, 84},
-                       Case{500000, 4, 833333, 72}, Case{500000, 5, 1000000, 60},
-                       Case{500000, 6, 500000, 120}, Case{960000, 0, 960000, 62}}) {
-    for (const bool afterLoading : {false, true}) {
-      TSongModel song;
-      if (afterLoading) {
-        LoadAtSpeed(OneTempoSong(c.file), song, 0);
-        song.Configuration.PlaybackSpeed = c.speed;
-        song.SlowDownTempo();
-      } else {
-        LoadAtSpeed(OneTempoSong(c.file), song, c.speed);
+  for (const TSongSource& source : kSources) {
+    for (const Case c : {Case{500000, 0, 500000, 120}, Case{500000, 1, 555555, 108},
+                         Case{500000, 2, 625000, 96}, Case{500000, 3, 714285, 84},
+                         Case{500000, 4, 833333, 72}, Case{500000, 5, 1000000, 60},
+                         Case{500000, 6, 500000, 120}, Case{960000, 0, 960000, 62}}) {
+      const TLoad load = source.make({{0, c.file}});
+      for (const bool afterLoading : {false, true}) {
+        TSongModel song;
+        LoadAtSpeed(load, song, afterLoading ? 0 : c.speed);
+        if (afterLoading) SlowDownTo(song, c.speed);
+        const std::string where = std::string(source.name) + ": " + std::to_string(c.file) + " at " +
+                                  std::to_string(c.speed) + (afterLoading ? " after loading" : " on loading");
+        EXPECT_EQ(Hex(FirstTempoEvent(song)->Meta), Hex(TempoBytes(c.us))) << where;
+        const TTempo& entry = song.TempoArray[0];
+        EXPECT_EQ(entry.TempoLongInt, c.us) << where;
+        EXPECT_EQ(entry.Tempo, c.bpm) << where;
+        EXPECT_EQ(entry.OriginalTempoLongint, c.file) << where;
+        EXPECT_EQ(song.TimeZone[0].TempoLongInt, c.us) << where;
+        EXPECT_EQ(song.CurrentTempo, c.bpm) << where;
       }
-      const std::string where = std::to_string(c.file) + " at " + std::to_string(c.speed) +
-                                (afterLoading ? " after loading" : " on loading");
-      EXPECT_EQ(Hex(FirstTempoEvent(song)->Meta), Hex(TempoBytes(c.us))) << where;
-      const TTempo& entry = song.TempoArray[0];
-      EXPECT_EQ(entry.TempoLongInt, c.us) << where;
-      EXPECT_EQ(entry.Tempo, c.bpm) << where;
-      EXPECT_EQ(entry.OriginalTempoLongint, c.file) << where;
-      EXPECT_EQ(song.TimeZone[0].TempoLongInt, c.us) << where;
-      EXPECT_EQ(song.CurrentTempo, c.bpm) << where;
     }
   }
   TSongModel song;
-  LoadAtSpeed(OneTempoSong(500000), song, 1);
+  LoadAtSpeed(FromFile({{0, 500000}}), song, 1);
   EXPECT_EQ(Hex(FirstTempoEvent(song)->Meta), "08 7a 23");
 }
 
 TEST(PlaybackSpeed, RestoringGivesBackExactlyTheTempoAsRead) {
-  TSongModel song;
-  LoadAtSpeed(OneTempoSong(500000), song, 0);
-  const std::string asRead = TempoState(song);
-  song.Configuration.PlaybackSpeed = 5;
-  song.SlowDownTempo();
-  EXPECT_EQ(song.SongLength, 7998);
-  ASSERT_EQ(song.TimeZoneElements, 2);
-  EXPECT_EQ(song.TimeZone[1].Time, 8000);  // the closing zone keeps its computed time
-  song.RestoreTempo();  // at full speed whatever the setting
-  EXPECT_EQ(song.TempoArray[0].TempoLongInt, 500000);
-  EXPECT_EQ(song.TempoArray[0].Tempo, 120);
-  EXPECT_EQ(Hex(FirstTempoEvent(song)->Meta), "07 a1 20");
-  EXPECT_EQ(TempoState(song), asRead);
+  for (const TSongSource& source : kSources) {
+    TSongModel song;
+    LoadAtSpeed(source.make({{0, 500000}}), song, 0);
+    const std::string asRead = TempoState(song);
+    SlowDownTo(song, 5);
+    EXPECT_EQ(song.SongLength, 7998) << source.name;
+    ASSERT_EQ(song.TimeZoneElements, 2) << source.name;
+    EXPECT_EQ(song.TimeZone[1].Time, 8000) << source.name;  // the closing zone keeps its computed time
+    song.RestoreTempo();  // at full speed whatever the setting
+    EXPECT_EQ(song.TempoArray[0].TempoLongInt, 500000) << source.name;
+    EXPECT_EQ(song.TempoArray[0].Tempo, 120) << source.name;
+    EXPECT_EQ(Hex(FirstTempoEvent(song)->Meta), "07 a1 20") << source.name;
+    EXPECT_EQ(TempoState(song), asRead) << source.name;
+  }
 }
 
 // With the zones built, an entry may stand in front of the events' entries: each
@@ -120,27 +157,30 @@ TEST(PlaybackSpeed, EachTempoEventKeepsItsOwnEntry) {
     std::int32_t firstTick;
     bool startFollows;
   };
-  for (const Case c : {Case{480, false}, Case{50, true}, Case{0, true}}) {
-    THandBuiltSong hand(480, 3839);
-    hand.Metre(0, 4, 4).Tempo(c.firstTick, 400000).Tempo(1920, 750000).Note(1000).Note(3839);
-    TSongModel atFull;
-    LoadAtSpeed(hand, atFull, 0);
-    for (std::uint8_t speed = 1; speed <= 5; ++speed) {
-      TSongModel loadedSlow, slowedDown;
-      LoadAtSpeed(hand, loadedSlow, speed);
-      LoadAtSpeed(hand, slowedDown, 0);
-      slowedDown.Configuration.PlaybackSpeed = speed;
-      slowedDown.SlowDownTempo();
-      EXPECT_EQ(TempoState(slowedDown), TempoState(loadedSlow)) << c.firstTick << " at " << int(speed);
+  for (const TSongSource& source : kSources) {
+    for (const Case c : {Case{480, false}, Case{50, true}, Case{0, true}}) {
+      const TLoad load = source.make({{c.firstTick, 400000}, {1920, 750000}});
+      const std::string where = std::string(source.name) + ", first tempo at " + std::to_string(c.firstTick);
+      TSongModel atFull;
+      LoadAtSpeed(load, atFull, 0);
+      for (std::uint8_t speed = 1; speed <= 5; ++speed) {
+        TSongModel loadedSlow, slowedDown;
+        LoadAtSpeed(load, loadedSlow, speed);
+        LoadAtSpeed(load, slowedDown, 0);
+        SlowDownTo(slowedDown, speed);
+        EXPECT_EQ(TempoState(slowedDown), TempoState(loadedSlow)) << where << " at " << int(speed);
+        EXPECT_TRUE(SongInvariantsHold(slowedDown)) << where << " at " << int(speed);
 
-      const TTempo& start = slowedDown.TempoArray[0];
-      const TTempo& first = slowedDown.TempoArray[c.firstTick == 0 ? 0 : 1];
-      EXPECT_EQ(first.TempoLongInt, TempoAtSpeed(400000, speed).TempoLongInt);
-      EXPECT_EQ(start.TempoLongInt, c.startFollows ? first.TempoLongInt : 500000) << c.firstTick;
-      EXPECT_EQ(start.Tempo, c.startFollows ? first.Tempo : 120) << c.firstTick;
+        const TTempo& start = slowedDown.TempoArray[0];
+        const TTempo& first = slowedDown.TempoArray[c.firstTick == 0 ? 0 : 1];
+        EXPECT_EQ(first.TempoLongInt, TempoAtSpeed(400000, speed).TempoLongInt) << where;
+        EXPECT_EQ(start.TempoLongInt, c.startFollows ? first.TempoLongInt : 500000) << where;
+        EXPECT_EQ(start.Tempo, c.startFollows ? first.Tempo : 120) << where;
 
-      slowedDown.RestoreTempo();
-      EXPECT_EQ(TempoState(slowedDown), TempoState(atFull)) << c.firstTick << " at " << int(speed);
+        slowedDown.RestoreTempo();
+        EXPECT_EQ(TempoState(slowedDown), TempoState(atFull)) << where << " at " << int(speed);
+        EXPECT_TRUE(SongInvariantsHold(slowedDown)) << where << " at " << int(speed);
+      }
     }
   }
 }
@@ -211,58 +251,59 @@ TEST(PlaybackSpeed, TempoIsLimitedToWhatAnEventHolds) {
     std::int32_t us;
     std::uint16_t bpm;
   };
-  for (const Case c : {Case{0x900000, 0xFFFFFF, 4}, Case{0x7FFFFF, 0xFFFFFE, 4}}) {
-    for (const bool afterLoading : {false, true}) {
-      TSongModel song;
-      LoadAtSpeed(OneTempoSong(c.file), song, afterLoading ? 0 : 5);
-      if (afterLoading) {
-        song.Configuration.PlaybackSpeed = 5;
-        song.SlowDownTempo();
+  for (const TSongSource& source : kSources) {
+    for (const Case c : {Case{0x900000, 0xFFFFFF, 4}, Case{0x7FFFFF, 0xFFFFFE, 4}}) {
+      for (const bool afterLoading : {false, true}) {
+        TSongModel song;
+        LoadAtSpeed(source.make({{0, c.file}}), song, afterLoading ? 0 : 5);
+        if (afterLoading) SlowDownTo(song, 5);
+        EXPECT_EQ(Hex(FirstTempoEvent(song)->Meta), Hex(TempoBytes(c.us))) << source.name << " " << c.file;
+        EXPECT_EQ(song.TempoArray[0].TempoLongInt, c.us) << source.name << " " << c.file;
+        EXPECT_EQ(song.TempoArray[0].Tempo, c.bpm) << source.name << " " << c.file;
       }
-      EXPECT_EQ(Hex(FirstTempoEvent(song)->Meta), Hex(TempoBytes(c.us))) << c.file;
-      EXPECT_EQ(song.TempoArray[0].TempoLongInt, c.us) << c.file;
-      EXPECT_EQ(song.TempoArray[0].Tempo, c.bpm) << c.file;
     }
   }
 }
 
 TEST(PlaybackSpeed, SyllableTimesFollowAndThoseThatCannotKeepTheirs) {
-  THandBuiltSong hand(480, 3839);
-  hand.Tempo(0, 0x900000).Metre(0, 4, 4).Syllable(100, "Hel").Syllable(500, "lo ").Syllable(3000, "you ");
-  TSongModel song;
-  hand.Load(song);
-  // A syllable parked far beyond the song, whose time no tempo can reach at 50 per cent.
-  THyphens far;
-  far.SongPosition = 2000000000;
-  far.TimePosition = 12345;
-  song.HyphenArray.insert(song.HyphenArray.begin() + 2, far);
-  song.dHyphenArray.insert(song.dHyphenArray.begin() + 2, far);
-  ++song.HyphenArrayElements;
-  ++song.dHyphenArrayElements;
-  song.HyphenArrayCounter = 3;
+  for (const TSongSource& source : kSources) {
+    TSongModel song;
+    LoadAtSpeed(source.make({{0, 0x900000}}), song, 0);
+    SetSyllableLists(song, {{100, "Hel"}, {500, "lo "}, {3000, "you "}});
+    // A syllable parked far beyond the song, whose time no tempo can reach at 50 per cent.
+    THyphens far;
+    far.SongPosition = 2000000000;
+    far.TimePosition = 12345;
+    song.HyphenArray.insert(song.HyphenArray.begin() + 2, far);
+    song.dHyphenArray.insert(song.dHyphenArray.begin() + 2, far);
+    ++song.HyphenArrayElements;
+    ++song.dHyphenArrayElements;
+    song.HyphenArrayCounter = 3;
+    const std::int32_t before = song.HyphenArray[1].TimePosition;
 
-  song.Configuration.PlaybackSpeed = 5;
-  song.SlowDownTempo();
+    SlowDownTo(song, 5);
 
-  ASSERT_EQ(song.TempoArray[0].TempoLongInt, 0xFFFFFF);
-  for (const AHyphens* list : {&song.HyphenArray, &song.dHyphenArray}) {
-    ASSERT_EQ(list->size(), 5u);
-    for (const THyphens& h : *list) {
-      if (h.SongPosition == far.SongPosition)
-        EXPECT_EQ(h.TimePosition, 12345);
-      else
-        EXPECT_EQ(h.TimePosition, song.TickToMs(h.SongPosition)) << h.SongPosition;
+    ASSERT_EQ(song.TempoArray[0].TempoLongInt, 0xFFFFFF) << source.name;
+    EXPECT_GT(song.HyphenArray[1].TimePosition, before) << source.name;
+    for (const AHyphens* list : {&song.HyphenArray, &song.dHyphenArray}) {
+      ASSERT_EQ(list->size(), 5u) << source.name;
+      for (const THyphens& h : *list) {
+        if (h.SongPosition == far.SongPosition)
+          EXPECT_EQ(h.TimePosition, 12345) << source.name;
+        else
+          EXPECT_EQ(h.TimePosition, song.TickToMs(h.SongPosition)) << source.name << " " << h.SongPosition;
+      }
     }
+    EXPECT_EQ(song.HyphenArray.back().SongPosition, 3839 + 100000) << source.name;  // the sentinel moved too
+    EXPECT_GT(song.HyphenArray.back().TimePosition, 3839 * 34) << source.name;
+    EXPECT_EQ(song.dHyphenArray.back().TimePosition, 0) << source.name;  // the display list's empty closing entry
+    EXPECT_EQ(song.HyphenArrayCounter, 0) << source.name;
   }
-  EXPECT_EQ(song.HyphenArray.back().SongPosition, 3839 + 100000);  // the sentinel moved too
-  EXPECT_GT(song.HyphenArray.back().TimePosition, 3839 * 34);
-  EXPECT_EQ(song.dHyphenArray.back().TimePosition, 0);  // the display list's empty closing entry
-  EXPECT_EQ(song.HyphenArrayCounter, 0);
 }
 
 TEST(PlaybackSpeed, NothingChangesWithoutALoadedSong) {
   TSongModel song;
-  LoadAtSpeed(OneTempoSong(500000), song, 2);
+  LoadAtSpeed(FromFile({{0, 500000}}), song, 2);
   song.MidiFileLoaded = false;
   const std::string before = TempoState(song);
   song.RestoreTempo();
@@ -277,9 +318,9 @@ TEST(PlaybackSpeed, OnlyTheTempoEventsOfTrackZeroChange) {
     THandBuiltSong hand(480, 3839, 2);
     hand.Metre(0, 4, 4).Tempo(960, 300000, 1).Note(3839, 1);
     TSongModel song;
-    LoadAtSpeed(hand, song, speed);
-    song.Configuration.PlaybackSpeed = 5 - speed;
-    song.SlowDownTempo();
+    song.Configuration.PlaybackSpeed = speed;
+    hand.Load(song);
+    SlowDownTo(song, 5 - speed);
     EXPECT_EQ(song.TempoArray[0].TempoLongInt, 500000) << int(speed);
     EXPECT_EQ(song.TempoArray[0].Tempo, 120) << int(speed);
     EXPECT_EQ(Hex(FirstTempoEvent(song, 1)->Meta), Hex(TempoBytes(300000))) << int(speed);

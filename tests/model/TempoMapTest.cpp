@@ -8,6 +8,7 @@
 #include "model/MidiError.h"
 #include "model/SongModel.h"
 #include "support/HandBuiltSong.h"
+#include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 
 namespace {
@@ -78,6 +79,7 @@ TEST(TempoMap, TwoTempoSongHasItsZonesTimesAndLength) {
 TEST(TempoMap, EveryEventGetsTheTimeOfItsTick) {
   TSongModel song;
   TwoTempoSong().Syllable(700, "la").Syllable(2500, "lu").Load(song);
+  EXPECT_TRUE(SongInvariantsHold(song));
   for (const TMyTrack& track : song.MidiTrack) {
     ASSERT_NE(track.TrkFirstEvent, nullptr);
     EXPECT_EQ(track.TrkFirstEvent->TimePosition, 0);

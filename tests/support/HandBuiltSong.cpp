@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 
 #include "support/SmfBuilder.h"
 
@@ -37,6 +36,30 @@ void SizeAsRead(Table& table, std::int32_t& elements, std::int32_t& counter, con
 
 }  // namespace
 
+void SetSyllableLists(TSongModel& song, const std::vector<THandSyllable>& syllables) {
+  const auto count = std::int32_t(syllables.size());
+  song.HyphenArray.clear();
+  for (const THandSyllable& syllable : syllables) {
+    THyphens entry;
+    entry.SongPosition = syllable.Tick;
+    entry.Text = syllable.Text;
+    entry.TimePosition = song.TickToMs(syllable.Tick);
+    song.HyphenArray.push_back(entry);
+  }
+  song.HyphenArrayElements = count;
+  song.dHyphenArray = song.HyphenArray;
+  for (std::int32_t i = 0; i < count; ++i) song.dHyphenArray[std::size_t(i)].OrgIndex = i;
+  song.dHyphenArray.push_back(THyphens{});
+  song.dHyphenArrayElements = count;
+  if (count > 0) {
+    THyphens sentinel;
+    sentinel.SongPosition = song.MaxSongPosition + 100000;
+    sentinel.Text = QStringLiteral("\r");
+    sentinel.TimePosition = song.TickToMs(sentinel.SongPosition);
+    song.HyphenArray.push_back(sentinel);
+  }
+}
+
 QByteArray TempoBytes(std::int32_t us) {
   return Bytes({us >> 16 & 0xFF, us >> 8 & 0xFF, us & 0xFF});
 }
@@ -48,8 +71,7 @@ THandBuiltSong::THandBuiltSong(std::uint16_t timeBase, std::int32_t maxSongPosit
 THandBuiltSong& THandBuiltSong::Tempo(std::int32_t tick, std::int32_t us, int track) {
   events_.push_back({track, tick, Meta, 0x51, TempoBytes(us)});
   if (track == 0) {
-    const auto bpm = std::uint16_t(std::nearbyint(60000000.0 / us));
-    tempos_.push_back(TTempo{us, us, tick, bpm, us});
+    tempos_.push_back(TTempo{us, us, tick, BeatsPerMinute(us), us});
   }
   return *this;
 }
@@ -88,7 +110,9 @@ void THandBuiltSong::Append(TSongModel& song, int track, const TEvent& event) co
   TMyTrack& chain = song.MidiTrack.at(std::size_t(track));
   (chain.TrkFirstEvent ? chain.TrkLastEvent->NextEvent : chain.TrkFirstEvent) = node;
   chain.TrkLastEvent = node;
-  ++chain.TrkEventCounter;
+  const bool textLike = (node->MType >= 0 && node->MType <= 9 && node->MType != 5) ||
+                        node->MType == 0x4B || node->MType == 0x7F;
+  if (event.Command != Meta || !textLike) ++chain.TrkEventCounter;
 }
 
 void THandBuiltSong::Decode(TSongModel& song) const {
@@ -96,9 +120,10 @@ void THandBuiltSong::Decode(TSongModel& song) const {
   song.NumberOfSourceTracks = std::uint16_t(sourceTracks_);
   song.MaxSongPosition = maxSongPosition_;
   song.MidiTrack.assign(std::size_t(sourceTracks_) + 1, TMyTrack{});
+  song.KeySignArray.assign(std::size_t(sourceTracks_) + 1, TKeySignArray{});
 
   std::vector<TEvent> events = events_;
-  for (const TSyllable& syllable : syllables_)
+  for (const THandSyllable& syllable : syllables_)
     events.push_back({sourceTracks_, syllable.Tick, Meta, 0x05, syllable.Text.toLatin1()});
   std::stable_sort(events.begin(), events.end(),
                    [](const TEvent& a, const TEvent& b) { return a.Tick < b.Tick; });
@@ -126,27 +151,7 @@ void THandBuiltSong::Load(TSongModel& song) const {
     if (song.TimeZone[std::size_t(z)].SongPosition == song.MaxSongPosition + 1)
       song.TimeZone[std::size_t(z)].Time = song.SongLength + 1;
 
-  const auto count = std::int32_t(syllables_.size());
-  song.HyphenArray.clear();
-  for (const TSyllable& syllable : syllables_) {
-    THyphens entry;
-    entry.SongPosition = syllable.Tick;
-    entry.Text = syllable.Text;
-    entry.TimePosition = song.TickToMs(syllable.Tick);
-    song.HyphenArray.push_back(entry);
-  }
-  song.HyphenArrayElements = count;
-  song.dHyphenArray = song.HyphenArray;
-  for (std::int32_t i = 0; i < count; ++i) song.dHyphenArray[std::size_t(i)].OrgIndex = i;
-  song.dHyphenArray.push_back(THyphens{});
-  song.dHyphenArrayElements = count;
-  if (count > 0) {
-    THyphens sentinel;
-    sentinel.SongPosition = song.MaxSongPosition + 100000;
-    sentinel.Text = QStringLiteral("\r");
-    sentinel.TimePosition = song.TickToMs(sentinel.SongPosition);
-    song.HyphenArray.push_back(sentinel);
-  }
+  SetSyllableLists(song, syllables_);
 
   for (TMyTrack& track : song.MidiTrack) track.TrkPlayEvent = track.TrkFirstEvent;
   song.MidiFileLoaded = true;

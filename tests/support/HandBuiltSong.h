@@ -13,6 +13,15 @@
 
 #include "model/SongModel.h"
 
+struct THandSyllable {
+  std::int32_t Tick;
+  QString Text;
+};
+
+// The syllable lists as loading leaves them: the syllables timed, the sentinel
+// behind the song, and the display list's copy with its empty closing entry.
+void SetSyllableLists(TSongModel& song, const std::vector<THandSyllable>& syllables);
+
 class THandBuiltSong {
  public:
   THandBuiltSong(std::uint16_t timeBase, std::int32_t maxSongPosition, int sourceTracks = 1);
@@ -40,10 +49,6 @@ class THandBuiltSong {
     std::int16_t MType;
     QByteArray Meta;
   };
-  struct TSyllable {
-    std::int32_t Tick;
-    QString Text;
-  };
   void Append(TSongModel& song, int track, const TEvent& event) const;
 
   std::uint16_t timeBase_;
@@ -52,7 +57,7 @@ class THandBuiltSong {
   std::vector<TEvent> events_;
   std::vector<TTempo> tempos_;
   std::vector<TTimeSign> metres_;
-  std::vector<TSyllable> syllables_;
+  std::vector<THandSyllable> syllables_;
 };
 
 // The three data bytes of a tempo event.
