@@ -174,12 +174,13 @@ class TMidiDecoder {
         keepRunningStatus_(song.Configuration.PrevCommandMode != 0) {}
 
   void Decode() {
-    ResetChannels();
+    ResetChannelsAndCursor();
     ReadHeader();
     CountingPass();
     StartTablesAndChains();
     BuildingPass();
     EndChains();
+    if (song_.XF_IHDCommonEvent || song_.XF_IHDLangEvent) song_.ReadXFInfoHeader();
     NameChannels();
     song_.UpdateMelodyTrack = true;
   }
@@ -187,7 +188,7 @@ class TMidiDecoder {
  private:
   TMyTrack& LyricsTrack() { return song_.MidiTrack.back(); }
 
-  void ResetChannels() {
+  void ResetChannelsAndCursor() {
     song_.BassOnChannel.fill(false);
     song_.Ctrl00Arr.fill(-1);
     song_.Ctrl32Arr.fill(-1);

@@ -5,6 +5,8 @@
 #include "lyrics/LRB_EditText.h"
 #include "lyrics/LRB_Hyphenation.h"
 #include "lyrics/LRB_LyricsOffset.h"
+#include "model/LRB_XFInfoHeader.h"
+#include "model/Patches.h"
 #include "playback/LRB_MidiPlayer.h"
 #include "playback/LRB_VSTInstruments.h"
 #include "playback/LRB_Wait.h"
@@ -36,19 +38,25 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   MidiPlayer = std::make_unique<TMidiPlayer>(main);
   XFChordsForm = std::make_unique<TXFChordsForm>(MainForm->Configuration, main);
   ImportChordsForm = std::make_unique<TImportChordsForm>(main);
+  Patches = std::make_unique<TPatches>();
+  SetPatchNameLookup(Patches.get());
   TextEditForm = std::make_unique<TTextEditForm>(main);
   WaitForm = std::make_unique<TWaitForm>(main);
   VSTiForm = std::make_unique<TVSTiForm>(main);
   LyricsOffsetForm = std::make_unique<TLyricsOffsetForm>(
       MainForm->LyricsOffsetPlace, StoreLyricsOffsetPlace(*MainForm), main);
+  XFInfoForm = std::make_unique<TXFInfoForm>(*MainForm, main);
   MainForm->StartUpComplete(this);
 }
 
 TApplicationWindows::~TApplicationWindows() {
+  XFInfoForm.reset();
   LyricsOffsetForm.reset();
   VSTiForm.reset();
   WaitForm.reset();
   TextEditForm.reset();
+  SetPatchNameLookup(nullptr);
+  Patches.reset();
   ImportChordsForm.reset();
   XFChordsForm.reset();
   MidiPlayer.reset();

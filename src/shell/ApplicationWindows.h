@@ -16,6 +16,8 @@ class TTextEditForm;
 class TWaitForm;
 class TVSTiForm;
 class TLyricsOffsetForm;
+class TPatches;
+class TXFInfoForm;
 
 class TApplicationWindows {
  public:
@@ -34,8 +36,10 @@ class TApplicationWindows {
   std::unique_ptr<TMidiPlayer> MidiPlayer;
   std::unique_ptr<TXFChordsForm> XFChordsForm;
   std::unique_ptr<TImportChordsForm> ImportChordsForm;
+  std::unique_ptr<TPatches> Patches;  // the patch names, where a window held them as lists
   std::unique_ptr<TTextEditForm> TextEditForm;
   std::unique_ptr<TWaitForm> WaitForm;
   std::unique_ptr<TVSTiForm> VSTiForm;
   std::unique_ptr<TLyricsOffsetForm> LyricsOffsetForm;
+  std::unique_ptr<TXFInfoForm> XFInfoForm;
 };

@@ -507,6 +507,7 @@ void TLRB_MainForm::LeaveNoSong() {
   MidiFileLoaded = false;
   ApplyMenuStates(NoSongMenuStates());
   XF_Counter = 0;
+  XF_ChordsArray.clear();
   HyphensOnlyMemo.clear();
   DisplayMemo->Clear();
   ResetImportChordsForm();

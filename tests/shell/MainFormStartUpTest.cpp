@@ -7,6 +7,7 @@
 
 #include "model/Language.h"
 #include "model/Notifier.h"
+#include "model/Patches.h"
 #include "platform/PlusMemo.h"
 #include "platform/StyleManager.h"
 #include "shell/LRB_Main.h"
@@ -39,7 +40,9 @@ TEST_F(MainWindowTest, StartUpCreatesTheWindowsInOrderAndTitlesTheMainWindow) {
   EXPECT_EQ(WindowsInCreationOrder(Main()),
             QStringList({"LRB_MainForm", "OptionsForm", "HyphenationForm", "MidiPlayer",
                          "XFChordsForm", "ImportChordsForm", "TextEditForm", "WaitForm", "VSTiForm",
-                         "LyricsOffsetForm"}));
+                         "LyricsOffsetForm", "XFInfoForm"}));
+  EXPECT_EQ(PatchNameLookup(), Windows().Patches.get());
+  EXPECT_EQ(PatchNameLookup()->PatchName(0, 0, 0), "Piano 1");
   EXPECT_EQ(Main().windowTitle(), " Lyrabel 3 x64");
   EXPECT_EQ(ApplicationTitle, " Lyrabel 3 x64");
   EXPECT_EQ(MenuBarTexts(Main()),
