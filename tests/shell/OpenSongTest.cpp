@@ -1,0 +1,166 @@
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+
+#include "chords/xf/LRB_ImportChords.h"
+#include "model/Notifier.h"
+#include "platform/PlusMemo.h"
+#include "shell/MainWindowFixture.h"
+#include "shell/NewTrackBar.h"
+#include "support/SmfBuilder.h"
+
+namespace {
+
+// The song commands whose enabling a load decides, by whether the song has syllables.
+const std::vector<const char*> kSyllableCommands{
+    "PM_TextAssign", "PM_TextDelete", "PM_TextEditMTC", "PM_TextRemovePunctuation",
+    "PM_TextHideNote", "PM_TextMove", "PM_TextQuantize", "PM_TextSave", "PM_TextSaveAs",
+    "PopupMenu_TextAssign", "PopupMenu_TextEdit", "PopupMenu_TextEditMTC",
+    "PopupMenu_TextHideNote"};
+const std::vector<const char*> kAlwaysAfterLoad{
+    "MainMenu_Text", "MainMenu_Edit", "MainMenu_XFChords", "PM_FileSave", "PM_FileSaveAs",
+    "PM_TextLoad", "PM_TextSelectFont", "PM_TextEdit"};
+const std::vector<const char*> kNeverAfterLoad{"PM_TextUndoQuantize", "PM_TextUndoHideNote",
+                                               "PopupMenu_TextUndoHideNote"};
+
+}  // namespace
+
+class OpenSong : public MainWindowTest {
+ protected:
+  void SetUp() override { StartProgram(); }
+
+  void ExpectEnabled(const std::vector<const char*>& names, bool enabled) {
+    for (const char* name : names) EXPECT_EQ(Main().Item(name)->isEnabled(), enabled) << name;
+  }
+
+  // The state a failed load leaves, whatever was loaded before.
+  void ExpectNoSong() {
+    EXPECT_FALSE(Main().MidiFileLoaded);
+    for (const char* name : {"MainMenu_Text", "MainMenu_Edit", "MainMenu_XFChords", "PM_FileSave",
+                             "PM_FileSaveAs"})
+      EXPECT_FALSE(Main().Item(name)->isEnabled()) << name;
+    EXPECT_EQ(Main().XF_Counter, 0);
+    EXPECT_TRUE(Main().XF_ChordsArray.empty());
+    EXPECT_EQ(Main().dHyphenArrayElements, 0);
+    EXPECT_TRUE(Main().HyphensOnlyMemo.isEmpty());
+    EXPECT_TRUE(Main().DisplayMemo->Text().isEmpty());
+    EXPECT_EQ(Main().DisplayMemo->PopupMenu(), nullptr);
+    EXPECT_EQ(Main().windowTitle(), " Lyrabel 3 x64");
+    EXPECT_EQ(Windows().ImportChordsForm->Tag, 0);
+    EXPECT_EQ(Windows().ImportChordsForm->XFNewArrayElements, 0);
+    for (const TMyTrack& track : Main().MidiTrack) EXPECT_EQ(track.TrkFirstEvent, nullptr);
+  }
+
+  // The import window as an analysis of the previous song leaves it.
+  void AnalyseForImport() {
+    Windows().ImportChordsForm->Tag = 1;
+    Windows().ImportChordsForm->XFNewArrayElements = 12;
+  }
+};
+
+TEST_F(OpenSong, ASongWithoutSyllablesShowsItsPositionAndEnablesTheSongMenus) {
+  const QString path = WriteSong("chords.mid", SongWithXFChord());
+  AnalyseForImport();
+  Main().DateiOeffnen(path);
+
+  EXPECT_TRUE(notes_.Messages.empty());
+  EXPECT_TRUE(Main().MidiFileLoaded);
+  EXPECT_EQ(Main().windowTitle(), " Lyrabel 3 x64 - " + path);
+  EXPECT_EQ(Main().L_SongPosition->text(), "1:01");
+  EXPECT_EQ(Main().L_SongPosition->toolTip(), "Tempo: 120");
+  EXPECT_EQ(Main().PosSlider->maximum(), Main().SongLength);
+  EXPECT_GT(Main().SongLength, 0);
+  EXPECT_EQ(Main().PosSlider->value(), 0);
+  EXPECT_EQ(Main().PosSlider->toolTip(), "0 ms");
+  ExpectEnabled(kAlwaysAfterLoad, true);
+  ExpectEnabled(kSyllableCommands, false);
+  ExpectEnabled(kNeverAfterLoad, false);
+  EXPECT_EQ(Main().Item("PM_TextEdit")->text(), "Edit text");
+  EXPECT_EQ(Main().Item("PM_TextEditMTC")->text(), "Edit hyphens with MTC");
+  EXPECT_EQ(Main().Item("PopupMenu_TextEdit")->text(), "Edit text");
+  EXPECT_EQ(Main().DisplayMemo->PopupMenu(), Main().PopupMenu_Text);
+  EXPECT_EQ(Main().XF_Counter, 1);
+  EXPECT_EQ(Windows().ImportChordsForm->Tag, 0);
+  EXPECT_EQ(Windows().ImportChordsForm->XFNewArrayElements, 0);
+  EXPECT_EQ(Main().RecentFiles(), QStringList{path});
+  EXPECT_EQ(StoredString("LastMidifilesList"), path);
+  EXPECT_TRUE(Main().Item("PM_FileHistory")->isVisible());
+  for (const TMyTrack& track : Main().MidiTrack) EXPECT_EQ(track.TrkPlayEvent, track.TrkFirstEvent);
+}
+
+TEST_F(OpenSong, GermanCaptionsOfTheEditCommandsAfterALoad) {
+  EndProgram();
+  Stored().Set("Lang", TSettingsValue::String("de"));
+  StartProgram();
+  Main().DateiOeffnen(WriteSong("chords.mid", SongWithXFChord()));
+  EXPECT_EQ(Main().Item("PM_TextEdit")->text(), "Bearbeiten");
+  EXPECT_EQ(Main().Item("PopupMenu_TextEditMTC")->text(), "Bearbeiten mit MTC");
+  EXPECT_EQ(Main().windowTitle(), " Lyrabel 3 x64 - " + Main().MidiFileName);
+}
+
+TEST_F(OpenSong, AFailedLoadAfterAGoodOneLeavesNoSongAndSaysWhich) {
+  struct TCase {
+    const char* Lang;
+    const char* Message;
+  };
+  for (const TCase& c : {TCase{"en", "Error opening midi file\rshort.mid"},
+                         TCase{"de", "Fehler beim Öffnen des Midifiles\rshort.mid"}}) {
+    EndProgram();
+    Stored().Set("Lang", TSettingsValue::String(c.Lang));
+    StartProgram();
+    const QString good = WriteSong("chords.mid", SongWithXFChord());
+    Main().DateiOeffnen(good);
+    ASSERT_TRUE(Main().MidiFileLoaded);
+    AnalyseForImport();
+    notes_.Messages.clear();
+
+    Main().DateiOeffnen(WriteSong("short.mid", SongWithXFChord().left(23)));
+    ASSERT_EQ(notes_.Messages.size(), 1u) << c.Lang;
+    EXPECT_EQ(notes_.Messages[0].Text, QString::fromUtf8(c.Message));
+    EXPECT_EQ(notes_.Messages[0].Caption, " Lyrabel 3 x64");
+    ExpectNoSong();
+    EXPECT_EQ(Main().RecentFiles(), QStringList{good});
+  }
+}
+
+TEST_F(OpenSong, AFailureInAStepAfterReadingLeavesNoSongEither) {
+  const QString path = WriteSong("chords.mid", SongWithXFChord());
+  AnalyseForImport();
+  Main().FailInWindowStep = true;
+  Main().DateiOeffnen(path);
+  ASSERT_EQ(notes_.Texts(), QStringList{"Error opening midi file\rchords.mid"});
+  ExpectNoSong();
+  EXPECT_TRUE(Main().RecentFiles().isEmpty());
+  EXPECT_EQ(StoredString("LastMidifilesList"), "");
+}
+
+TEST_F(OpenSong, EveryTestFileLoadsOrGivesTheLoadMessageAndStaysUntouched) {
+  const QDir folder(QStringLiteral(LRB_TESTDATA_DIR));
+  const QFileInfoList before = folder.entryInfoList(QDir::Files, QDir::Name);
+  ASSERT_FALSE(before.isEmpty());
+  int loaded = 0, failed = 0;
+  for (const QFileInfo& file : before) {
+    notes_.Messages.clear();
+    Main().DateiOeffnen(file.absoluteFilePath());
+    if (Main().MidiFileLoaded) {
+      ++loaded;
+      EXPECT_TRUE(notes_.Messages.empty()) << file.fileName().toStdString();
+      continue;
+    }
+    ++failed;
+    ASSERT_EQ(notes_.Messages.size(), 1u) << file.fileName().toStdString();
+    EXPECT_EQ(notes_.Messages[0].Text, "Error opening midi file\r" + file.fileName());
+    EXPECT_EQ(notes_.Messages[0].Caption, " Lyrabel 3 x64");
+  }
+  EXPECT_GT(loaded, 0);
+  EXPECT_GT(failed, 0);
+  const QFileInfoList after = folder.entryInfoList(QDir::Files, QDir::Name);
+  ASSERT_EQ(after.size(), before.size());
+  for (qsizetype i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].fileName(), before[i].fileName());
+    EXPECT_EQ(after[i].size(), before[i].size());
+    EXPECT_EQ(after[i].lastModified(), before[i].lastModified());
+  }
+}
