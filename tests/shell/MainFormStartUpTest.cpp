@@ -211,3 +211,19 @@ TEST_F(MainWindowTest, ClientAreaHoldsItsMinimumAndTheSliderFillsItsPanel) {
   EXPECT_EQ(Main().PanelSlider->width(), Main().PanelTop->width() - int(16 * f));
   EXPECT_EQ(Main().PosSlider->geometry(), Main().PanelSlider->rect());
 }
+
+TEST_F(MainWindowTest, AChosenStyleIsStoredAndComesBackAtTheNextStart) {
+  StartProgram();
+  QAction* dark = Main().StyleMenus->DarkItems().at(DarkStyleNames().indexOf("Windows10 Dark"));
+  dark->trigger();
+  EXPECT_EQ(TakeWrittenNames(), QStringList({"StyleDarkToLoad", "StyleLightToLoad"}));
+  EXPECT_EQ(StoredString("StyleDarkToLoad"), "Windows10 Dark");
+  EXPECT_EQ(StoredString("StyleLightToLoad"), "");
+  EndProgram();
+  SetStyle("Sapphire Kamri");
+  StartProgram();
+  EXPECT_EQ(ActiveStyleName(), "Windows10 Dark");
+  EXPECT_TRUE(Main().StyleMenus->DarkItems().at(DarkStyleNames().indexOf("Windows10 Dark"))->isChecked());
+  for (const QAction* item : Main().StyleMenus->LightItems()) EXPECT_FALSE(item->isChecked());
+  SetStyle("Sapphire Kamri");
+}
