@@ -1,8 +1,10 @@
 // Opening a song as the user waits for it: a generated format 1 song of 16
 // tracks and 200,000 events, written to a file once and loaded again and again
-// into one model, as reopening does.
+// into one model, as reopening does; then the same through the main window
+// (view filled, menus set, recent list stored), and the start-up's windows.
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -10,6 +12,9 @@
 #include <vector>
 
 #include "model/SongModel.h"
+#include "platform/SettingsStore.h"
+#include "shell/ApplicationWindows.h"
+#include "shell/LRB_Main.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -108,9 +113,82 @@ void BM_OpenSong(benchmark::State& state) {
   state.counters["MB_per_s"] = megabytes * loads / seconds;
 }
 
+// The generated song with state.range(0) tempo changes in a file of its own.
+class TGeneratedSongFile {
+ public:
+  explicit TGeneratedSongFile(int tempoChanges)
+      : path_(folder_.filePath(QStringLiteral("song.mid"))) {
+    QFile file(path_);
+    written_ = file.open(QIODevice::WriteOnly) && file.write(GeneratedSong(tempoChanges)) > 0;
+  }
+  bool Written() const { return written_; }
+  const QString& Path() const { return path_; }
+
+ private:
+  QTemporaryDir folder_;
+  QString path_;
+  bool written_ = false;
+};
+
+const QString kKaraokeFile = QStringLiteral(LRB_TESTDATA_DIR "/test-karaoke-kar.mid");
+
+// Opens a song again and again in the headless model or through the main
+// window of the fourteen windows, settings in memory.
+void OpenRepeatedly(benchmark::State& state, const QString& path, bool throughWindow) {
+  TMemorySettingsStore store;
+  TApplicationWindows windows(store);
+  TSongModel headless;
+  for (auto _ : state) {
+    if (throughWindow)
+      windows.MainForm->DateiOeffnen(path);
+    else
+      headless.LoadSongFile(path);
+  }
+  const TSongModel& song = throughWindow ? *windows.MainForm : headless;
+  if (!song.MidiFileLoaded) state.SkipWithError("the song did not load");
+  state.counters["events"] = double(FileEvents(song));
+}
+
+void BM_OpenKaraokeFile(benchmark::State& state) {
+  OpenRepeatedly(state, kKaraokeFile, state.range(0) == 1);
+}
+
+void BM_OpenGeneratedSongInWindow(benchmark::State& state) {
+  const TGeneratedSongFile file(int(state.range(0)));
+  if (!file.Written()) {
+    state.SkipWithError("cannot write the song file");
+    return;
+  }
+  OpenRepeatedly(state, file.Path(), true);
+}
+
+// The start-up's windows, main window first, with the settings in memory.
+void BM_CreateWindows(benchmark::State& state) {
+  TMemorySettingsStore store;
+  for (auto _ : state) {
+    TApplicationWindows windows(store);
+    benchmark::DoNotOptimize(windows.MainForm.get());
+  }
+}
+
 }  // namespace
 
 // 200 tempo changes as in a real song; 20,000 show that the zone work stays linear.
 BENCHMARK(BM_OpenSong)->ArgName("tempo_changes")->Arg(200)->Arg(20000)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_MAIN();
+BENCHMARK(BM_OpenKaraokeFile)->ArgName("window")->Arg(0)->Arg(1)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenGeneratedSongInWindow)->ArgName("tempo_changes")->Arg(200)
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CreateWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The windows need an application object; no display is needed.
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
