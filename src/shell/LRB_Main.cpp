@@ -44,6 +44,8 @@ TLRB_MainForm* LRB_MainForm = nullptr;
 namespace {
 
 // Design sizes of the window's layout, in 96-dpi units.
+constexpr int kDesignClientWidth = 730;
+constexpr int kDesignClientHeight = 460;
 constexpr int kPanelTopHeight = 80;
 constexpr int kBorderPanel = 15;
 constexpr int kPanelTopMargin = 8;
@@ -366,12 +368,16 @@ void TLRB_MainForm::RestoreGeometry() {
   move(Configuration.MainFormLeft, Configuration.MainFormTop);
   const double f = DpiFactor(ScreenAt(pos()));
   try {
-    const QSize client(ScaledSize(Configuration.MainFormWidth, f),
-                       ScaledSize(Configuration.MainFormHeight, f));
-    resize(client.width(), client.height() + menuBar()->sizeHint().height());
+    SetClientSize(QSize(ScaledSize(Configuration.MainFormWidth, f),
+                        ScaledSize(Configuration.MainFormHeight, f)));
   } catch (const std::range_error&) {
-    // A size no screen can have: the window keeps its design size.
+    // A stored size no screen can have: the design size.
+    SetClientSize(QSize(ScaledSize(kDesignClientWidth, f), ScaledSize(kDesignClientHeight, f)));
   }
+}
+
+void TLRB_MainForm::SetClientSize(const QSize& client) {
+  resize(client.width(), client.height() + menuBar()->sizeHint().height());
 }
 
 void TLRB_MainForm::SetDisplayFont() {

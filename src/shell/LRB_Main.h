@@ -152,6 +152,7 @@ class TLRB_MainForm : public QMainWindow, public TSongModel {
   TFormChecks DesktopChecks() const;
   void ShowRecentFiles();
   void RestoreGeometry();
+  void SetClientSize(const QSize& client);
   void SetDisplayFont();
   void WriteStyleName(const QString& valueName, const QString& text);
 

@@ -199,6 +199,15 @@ TEST_F(MainWindowTest, StartUpRestoresGeometryFontStyleAndTheRecentFilesThatStil
   SetStyle("Sapphire Kamri");
 }
 
+TEST_F(MainWindowTest, AStoredSizeNoScreenCanHaveGivesTheDesignSize) {
+  Stored().Set("MainFormLeft", TSettingsValue::Dword(-9999));  // not checked against the desktop
+  Stored().Set("MainFormWidth", TSettingsValue::String("1e30"));
+  Stored().Set("XFChordsFormLeft", TSettingsValue::Dword(-9999));
+  Stored().Set("XFChordsFormHeight", TSettingsValue::String("3e38"));
+  StartProgram();
+  EXPECT_EQ(Main().ClientSize(), QSize(730, 460));
+}
+
 TEST_F(MainWindowTest, ClientAreaHoldsItsMinimumAndTheSliderFillsItsPanel) {
   StartProgram();
   Main().resize(200, 100);
@@ -210,6 +219,11 @@ TEST_F(MainWindowTest, ClientAreaHoldsItsMinimumAndTheSliderFillsItsPanel) {
   const double f = Main().MonitorFactor();
   EXPECT_EQ(Main().PanelSlider->width(), Main().PanelTop->width() - int(16 * f));
   EXPECT_EQ(Main().PosSlider->geometry(), Main().PanelSlider->rect());
+  // A double click on the top panel maximises, a second one restores.
+  QTest::mouseDClick(Main().PanelTop, Qt::LeftButton);
+  EXPECT_TRUE(Main().isMaximized());
+  QTest::mouseDClick(Main().PanelTop, Qt::LeftButton);
+  EXPECT_FALSE(Main().isMaximized());
 }
 
 TEST_F(MainWindowTest, AChosenStyleIsStoredAndComesBackAtTheNextStart) {

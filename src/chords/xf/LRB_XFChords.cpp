@@ -1,9 +1,17 @@
 #include "chords/xf/LRB_XFChords.h"
 
 #include <QPoint>
+#include <stdexcept>
 
 #include "model/SongRecords.h"
 #include "platform/Scaling.h"
+
+namespace {
+
+constexpr int kDesignWidth = 584;
+constexpr int kDesignHeight = 462;
+
+}  // namespace
 
 TXFChordsForm::TXFChordsForm(const TConfiguration& configuration, QWidget* parent)
     : QDialog(parent) {
@@ -12,6 +20,11 @@ TXFChordsForm::TXFChordsForm(const TConfiguration& configuration, QWidget* paren
   const QPoint place(configuration.XFChordsFormLeft, configuration.XFChordsFormTop);
   move(place);
   const double f = DpiFactor(ScreenAt(place));
-  resize(ScaledSize(configuration.XFChordsFormWidth, f),
-         ScaledSize(configuration.XFChordsFormHeight, f));
+  try {
+    resize(ScaledSize(configuration.XFChordsFormWidth, f),
+           ScaledSize(configuration.XFChordsFormHeight, f));
+  } catch (const std::range_error&) {
+    // A stored size no screen can have: the design size.
+    resize(ScaledSize(kDesignWidth, f), ScaledSize(kDesignHeight, f));
+  }
 }

@@ -14,3 +14,12 @@ TEST(XFChordsForm, TakesItsPlaceAndSizeFromTheSettings) {
   EXPECT_EQ(form.size(), QSize(640, 480));
   EXPECT_FALSE(form.isVisible());
 }
+
+TEST(XFChordsForm, AStoredSizeNoScreenCanHaveGivesTheDesignSize) {
+  TConfiguration configuration;
+  configuration.XFChordsFormLeft = -9999;  // not checked against the desktop at start-up
+  configuration.XFChordsFormWidth = 1e30f;
+  configuration.XFChordsFormHeight = 500;
+  TXFChordsForm form(configuration);
+  EXPECT_EQ(form.size(), QSize(584, 462));
+}
