@@ -12,6 +12,7 @@
 
 #include "model/EventPool.h"
 #include "model/PlaybackSpeed.h"
+#include "model/PlayerHost.h"
 #include "model/SongRecords.h"
 #include "model/TempoMap.h"
 
@@ -60,6 +61,17 @@ class TSongModel {
   // The time of every syllable of HyphenArray and dHyphenArray (closing entries
   // included) from its tick; an entry whose time cannot be computed keeps its time.
   void RecomputeSyllableTimes();
+
+  // --- Syllables and lyric events (LyricsReading.cpp, LyricsWriting.cpp) -------
+  // Builds HyphenArray from the lyric events, or from the karaoke text events of
+  // one track, and cleans those events in place. Part of loading.
+  void ReadLyrics();
+  // Rewrites the song's lyric events from HyphenArray (and removes the karaoke
+  // text events the list was read from), then puts the player back to its time.
+  void InsertLyrics();
+  // Called by loading once the syllable list is complete and before it is
+  // written back: the lyrics view fills itself here and may add entries.
+  virtual void ShowLoadedLyrics() {}
 
   // --- Settings -----------------------------------------------------------
   TConfiguration Configuration;
@@ -137,8 +149,12 @@ class TSongModel {
   std::int32_t LyricsTrack = 0;
   std::int32_t LyricsMetaType = 0;
   bool LyricsOnlyLines = false;
+  bool TextChanged = false;  // the syllables differ from the song's lyric events
+
+  IPlayerHost* Player = nullptr;  // not owned; null while there is no player
 
  private:
+  void RemoveLyricEvents();
   std::uint8_t PrevCommand = 0;  // last status byte written: the writers' running status
   TEventPool Pool;
   TChainMutex chainMutex_;
