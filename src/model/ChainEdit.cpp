@@ -16,7 +16,8 @@ bool IsCountedEvent(const TypMidiEvent& event) {
 }
 
 bool IsXFHeaderEvent(const TypMidiEvent& event) {
-  return IsMetaEvent(event, kTextMetaType) && (event.Meta.startsWith("XFhd") || event.Meta.startsWith("XFln"));
+  return IsMetaEvent(event, kTextMetaType) &&
+         (event.Meta.startsWith("XFhd") || event.Meta.startsWith("XFln"));
 }
 
 void UnlinkEvent(TMyTrack& track, PtrMidiEvent before, PtrMidiEvent node) {

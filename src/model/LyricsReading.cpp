@@ -295,8 +295,7 @@ bool JoinNumber(QString& text, int digits) {
     const auto at = [&](qsizetype i) { return text[j + i]; };
     bool number = at(2) >= u'1' && at(2) <= u'9';
     for (int d = 1; d < digits; ++d) number = number && at(2 + d) >= u'0' && at(2 + d) <= u'9';
-    if (at(0) == u' ' || at(1) != u' ' || !number || at(2 + digits) != u' ' || at(span - 1) == u' ')
-      continue;
+    if (at(0) == u' ' || at(1) != u' ' || !number || at(2 + digits) != u' ' || at(span - 1) == u' ') continue;
     text[j + 1] = u'_';
     text[j + 2 + digits] = u'_';
     return true;

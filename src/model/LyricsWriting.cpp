@@ -62,7 +62,8 @@ class TLyricEventWriter {
           current = InsertCopyrightLine(before);
           copyrightPending = false;
         }
-      } else if (entry < song_.HyphenArrayElements && GoesBefore(song_.HyphenArray.at(std::size_t(entry)), *next, endOfTrack)) {
+      } else if (entry < song_.HyphenArrayElements &&
+                 GoesBefore(song_.HyphenArray.at(std::size_t(entry)), *next, endOfTrack)) {
         const THyphens& syllable = song_.HyphenArray[std::size_t(entry)];
         current = Insert(before, syllable.Text, syllable.SongPosition, false);
         entry = NextWritten(entry + 1);
@@ -116,9 +117,8 @@ class TLyricEventWriter {
 
 void TSongModel::RemoveLyricEvents() {
   if (LyricsMetaType == kTextMetaType)
-    RemoveEvents(MidiTrack.at(std::size_t(LyricsTrack)), [](const TypMidiEvent& e) {
-      return IsMetaEvent(e, kTextMetaType) && !IsXFHeaderEvent(e);
-    });
+    RemoveEvents(MidiTrack.at(std::size_t(LyricsTrack)),
+                 [](const TypMidiEvent& e) { return IsMetaEvent(e, kTextMetaType) && !IsXFHeaderEvent(e); });
   RemoveEvents(MidiTrack.at(NumberOfSourceTracks),
                [](const TypMidiEvent& e) { return IsMetaEvent(e, kLyricMetaType); });
 }

@@ -239,16 +239,26 @@ void CheckSyllableList(QStringList& violations, const TSongModel& song) {
   const AHyphens& list = song.HyphenArray;
   const auto count = std::size_t(song.HyphenArrayElements);
   if (list.size() != count + 1)
-    return void(violations << QStringLiteral("HyphenArray has %1 slots for %2 entries").arg(list.size()).arg(count));
+    return void(violations << QStringLiteral("HyphenArray has %1 slots for %2 entries")
+                                  .arg(list.size())
+                                  .arg(count));
   const THyphens& closing = list[count];
-  if (!IsLineBreak(closing) || closing.SongPosition != std::int64_t(song.MaxSongPosition) + kClosingEntryDistance)
-    violations << QStringLiteral("the closing entry is \"%1\" at %2").arg(closing.Text).arg(closing.SongPosition);
+  const std::int64_t closingTick = std::int64_t(song.MaxSongPosition) + kClosingEntryDistance;
+  if (!IsLineBreak(closing) || closing.SongPosition != closingTick)
+    violations << QStringLiteral("the closing entry is \"%1\" at %2")
+                      .arg(closing.Text)
+                      .arg(closing.SongPosition);
   for (std::size_t i = 0; i < count; ++i) {
     const THyphens& entry = list[i];
     if (i > 0 && std::int64_t(entry.SongPosition) < std::int64_t(list[i - 1].SongPosition) + kSyllableGap)
-      violations << QStringLiteral("entry %1 at %2 lies less than 4 ticks after the one before").arg(i).arg(entry.SongPosition);
+      violations << QStringLiteral("entry %1 at %2 lies less than 4 ticks after the one before")
+                        .arg(i)
+                        .arg(entry.SongPosition);
     if (entry.TimePosition != song.TickToMs(entry.SongPosition))
-      violations << QStringLiteral("entry %1 at tick %2 has time %3").arg(i).arg(entry.SongPosition).arg(entry.TimePosition);
+      violations << QStringLiteral("entry %1 at tick %2 has time %3")
+                        .arg(i)
+                        .arg(entry.SongPosition)
+                        .arg(entry.TimePosition);
   }
 }
 
@@ -267,10 +277,12 @@ void CheckWrittenSyllables(QStringList& violations, const TSongModel& song) {
       expected.emplace_back(EncodeWin1252(entry.Text), entry.SongPosition);
   }
   if (written != expected)
-    violations << QStringLiteral("the \"Lyrics\" track holds %1 lyric events for %2 written entries, or in another order")
+    violations << QStringLiteral("the \"Lyrics\" track holds %1 lyric events for %2 written entries, "
+                                 "or in another order")
                       .arg(written.size())
                       .arg(expected.size());
-  if (song.LyricsMetaType != kTextMetaType || std::size_t(song.LyricsTrack) >= song.MidiTrack.size()) return;
+  if (song.LyricsMetaType != kTextMetaType || std::size_t(song.LyricsTrack) >= song.MidiTrack.size())
+    return;
   for (PtrMidiEvent e : ChainNodes(song.MidiTrack[std::size_t(song.LyricsTrack)]))
     if (IsMetaEvent(*e, kTextMetaType) && !IsXFHeaderEvent(*e))
       violations << QStringLiteral("a karaoke text event is left at %1").arg(e->Position);
