@@ -1,18 +1,13 @@
 #include "model/ChainEdit.h"
 
+#include "model/EventCounting.h"
+
 namespace {
 constexpr std::uint8_t kMeta = 0xFF;
 }
 
 bool IsMetaEvent(const TypMidiEvent& event, std::int16_t type) {
   return event.Command == kMeta && event.DType == 2 && event.MType == type;
-}
-
-bool IsCountedEvent(const TypMidiEvent& event) {
-  if (event.Command != kMeta) return true;
-  const std::int16_t type = event.MType;
-  const bool textLike = (type >= 0 && type <= 4) || (type >= 6 && type <= 9) || type == 0x4B;
-  return !textLike && type != 0x7F;
 }
 
 bool IsXFHeaderEvent(const TypMidiEvent& event) {

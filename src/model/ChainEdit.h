@@ -9,10 +9,6 @@ constexpr std::int16_t kLyricMetaType = 0x05;
 
 bool IsMetaEvent(const TypMidiEvent& event, std::int16_t type);
 
-// Whether TrkEventCounter counts the node: everything but the text-like meta
-// events (types 0 to 4, 6 to 9 and $4B) and the sequencer-specific ones ($7F).
-bool IsCountedEvent(const TypMidiEvent& event);
-
 // A text event of the XF information header ("XFhd" or "XFln").
 bool IsXFHeaderEvent(const TypMidiEvent& event);
 

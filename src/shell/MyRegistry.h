@@ -42,8 +42,9 @@ class TMyRegistry {
   void SetRootKey(HKeys rootKey) { hRootKey = rootKey; }
   void SetOnError(TMyRegistryError onError) { FOnError = std::move(onError); }
 
-  // Open prepares the store and must precede the other operations, which throw
-  // std::logic_error while it is closed; Close stores what was written.
+  // Open prepares the store and must precede the other operations: while it is
+  // closed they throw std::logic_error (ValueExists gives False). Close stores
+  // what was written.
   void Open();
   void Close();
 

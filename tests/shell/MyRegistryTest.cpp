@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QVariant>
-#include <functional>
 #include <stdexcept>
 
 #include "platform/SettingsStore.h"
@@ -92,43 +91,43 @@ TEST(MyRegistry, ReadsGiveTheStoredValueOrTheDefault) {
   f.Values().Set(QStringLiteral("Seven"), TSettingsValue::Dword(7));
   f.Values().Set(QStringLiteral("Zero"), TSettingsValue::Dword(0));
   f.Values().Set(QStringLiteral("MinusOne"), TSettingsValue::Dword(-1));
+  enum class TRead { String, Integer, Bool };
   struct TCase {
     const char* Name;
-    std::function<QVariant(TMyRegistry&)> Read;
+    TRead Read;
+    const char* Ident;
+    QVariant Default;
     QVariant Expected;
     bool Reported;  // quietly, to the handler only
   };
-  const QString text = QStringLiteral("Text"), seven = QStringLiteral("Seven"),
-                missing = QStringLiteral("Missing"), zero = QStringLiteral("Zero"),
-                minusOne = QStringLiteral("MinusOne");
-  const auto str = [](const QString& name) {
-    return [name](TMyRegistry& r) { return QVariant(r.ReadString({}, name, QStringLiteral("def"))); };
-  };
-  const auto integer = [](const QString& name) {
-    return [name](TMyRegistry& r) { return QVariant(r.ReadInteger({}, name, 5)); };
-  };
-  const auto boolean = [](const QString& name, bool def) {
-    return [name, def](TMyRegistry& r) { return QVariant(r.ReadBool({}, name, def)); };
-  };
   const TCase cases[] = {
-      {"string", str(text), QStringLiteral("stored"), false},
-      {"absent string reads empty", str(missing), QString(), false},
-      {"dword as string", str(seven), QStringLiteral("def"), true},
-      {"integer", integer(seven), 7, false},
-      {"absent integer", integer(missing), 5, true},
-      {"string as integer", integer(text), 5, true},
-      {"7 as Boolean", boolean(seven, false), true, false},
-      {"-1 as Boolean", boolean(minusOne, false), true, false},
-      {"0 as Boolean", boolean(zero, true), false, false},
-      {"absent Boolean", boolean(missing, true), true, true},
-      {"string as Boolean", boolean(text, false), false, true},
+      {"string", TRead::String, "Text", QStringLiteral("def"), QStringLiteral("stored"), false},
+      {"absent string reads empty", TRead::String, "Missing", QStringLiteral("def"), QString(), false},
+      {"dword as string", TRead::String, "Seven", QStringLiteral("def"), QStringLiteral("def"), true},
+      {"integer", TRead::Integer, "Seven", 5, 7, false},
+      {"absent integer", TRead::Integer, "Missing", 5, 5, true},
+      {"string as integer", TRead::Integer, "Text", 5, 5, true},
+      {"7 as Boolean", TRead::Bool, "Seven", false, true, false},
+      {"-1 as Boolean", TRead::Bool, "MinusOne", false, true, false},
+      {"0 as Boolean", TRead::Bool, "Zero", true, false, false},
+      {"absent Boolean", TRead::Bool, "Missing", true, true, true},
+      {"string as Boolean", TRead::Bool, "Text", false, false, true},
+  };
+  const auto read = [&f](const TCase& c) -> QVariant {
+    const QString ident = QString::fromUtf8(c.Ident);
+    switch (c.Read) {
+      case TRead::String: return f.Reg.ReadString({}, ident, c.Default.toString());
+      case TRead::Integer: return f.Reg.ReadInteger({}, ident, c.Default.toInt());
+      case TRead::Bool: return f.Reg.ReadBool({}, ident, c.Default.toBool());
+    }
+    return {};
   };
   TNotifyRecorder recorder;
   f.Reg.Open();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     f.Reports.clear();
-    EXPECT_EQ(c.Read(f.Reg), c.Expected);
+    EXPECT_EQ(read(c), c.Expected);
     ASSERT_EQ(f.Reports.size(), c.Reported ? 1u : 0u);
     if (c.Reported) {
       EXPECT_FALSE(f.Reports[0].IsBox);
@@ -216,7 +215,7 @@ TEST(MyRegistry, DeletingAnAbsentValueIsReportedQuietly) {
 TEST(MyRegistry, AKeyThatCannotBeOpenedFailsEveryOperation) {
   struct TCase {
     const char* Name;
-    std::function<void(TRegistryFixture&)> Arrange;
+    void (*Arrange)(TRegistryFixture&);
   };
   const TCase cases[] = {
       {"missing key without create", [](TRegistryFixture&) {}},

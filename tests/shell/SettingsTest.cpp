@@ -4,7 +4,6 @@
 #include <QLocale>
 #include <QVariant>
 #include <clocale>
-#include <functional>
 #include <limits>
 #include <type_traits>
 
@@ -55,7 +54,7 @@ class TProgramFolderScope {
   QString previous_;
 };
 
-using TGetter = std::function<QVariant(const TConfiguration&, const TStartupSettings&)>;
+using TGetter = QVariant (*)(const TConfiguration&, const TStartupSettings&);
 
 struct TField {
   const char* Name;

@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include "platform/SystemInfo.h"
+
+TEST(SystemInfo, LinuxTextNamesTheDistributionWhenKnown) {
+  struct Case {
+    const char *type, *pretty, *kernel, *text;
+  } cases[] = {
+      {"debian", "Debian GNU/Linux 12 (bookworm)", "6.1.0-18-amd64",
+       "Debian GNU/Linux 12 (bookworm), Linux 6.1.0-18-amd64"},
+      {"unknown", "Linux 6.1.0", "6.1.0", "Linux 6.1.0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LinuxVersionText(c.type, c.pretty, c.kernel), c.text);
+  EXPECT_TRUE(LinuxVersionText().contains("Linux " + QSysInfo::kernelVersion()));
+}
+
+TEST(SystemInfo, VersionFromTheBuildAndTheDesktopAroundAllScreens) {
+  EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d+(\.\d+)*$)").match(ProgramVersion()).hasMatch())
+      << ProgramVersion().toStdString();
+  const QRect desktop = VirtualDesktop();
+  for (const QScreen* screen : QGuiApplication::screens())
+    EXPECT_TRUE(desktop.contains(screen->geometry()));
+  EXPECT_FALSE(desktop.isEmpty());
+}
