@@ -180,6 +180,7 @@ class TMidiDecoder {
     StartTablesAndChains();
     BuildingPass();
     EndChains();
+    if (song_.XF_IHDCommonEvent || song_.XF_IHDLangEvent) song_.ReadXFInfoHeader();
     NameChannels();
     song_.UpdateMelodyTrack = true;
   }

@@ -64,15 +64,6 @@ void ForgetPreviousSong(TSongModel& song) {
   song.ClearMidiMemory();
 }
 
-void ResetXFEvents(TSongModel& song) {
-  song.XF_IHDCommonEvent = nullptr;
-  song.XF_IHDLangEvent = nullptr;
-  song.XF_LyrHeaderEvent = nullptr;
-  song.XF_VersionEvent = nullptr;
-  song.XF_VersionStr = QByteArray("\x43\x7B\x00XF02\x00\x11", 9);
-  song.XF_LyrHeaderStr = QByteArrayLiteral("$Lyrc:1:0:L1");
-}
-
 void DecodeSourceData(TSongModel& song) {
   song.DecodeMidiFile();
   song.SourceData = QByteArray();
@@ -137,7 +128,7 @@ void LoadSong(TSongModel& song, const QString& fileName,
               const std::function<QByteArray()>& readFile) {
   try {
     ForgetPreviousSong(song);
-    ResetXFEvents(song);
+    song.SetXFDefaults();
     song.MidiFileName = fileName;
     song.SourceData = readFile();
     DecodeSourceData(song);
@@ -145,6 +136,7 @@ void LoadSong(TSongModel& song, const QString& fileName,
     FillMissingTempo(song);
     FillMissingTimeSignature(song);
     BuildTimeTables(song);
+    song.ReadXFChords();
     MarkLoaded(song);
   } catch (...) {
     song.SourceData = QByteArray();

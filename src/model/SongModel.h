@@ -14,6 +14,8 @@
 #include "model/PlaybackSpeed.h"
 #include "model/SongRecords.h"
 #include "model/TempoMap.h"
+#include "model/XFChordRecords.h"
+#include "model/XFInfoHeader.h"
 
 class TSongModel {
  public:
@@ -39,6 +41,15 @@ class TSongModel {
   void LoadSongFile(const QString& path);
   void LoadSongData(const QByteArray& bytes, const QString& fileName);
 
+  // --- XF information header (XFInfoHeader.cpp) -------------------------------
+  // The XF defaults every load starts from (today's date), with no XF event.
+  void SetXFDefaults();
+  // Splits the data of the song's "XFhd" and "XFln" events into the two records.
+  void ReadXFInfoHeader();
+  // The header window's OK: rebuilds both headers from its texts and writes them
+  // into the song's header events where it has them; adds no event.
+  void WriteXFInfoHeader(const TXFInfoTexts& texts);
+
   // --- Tempo map (TempoMap.cpp) ----------------------------------------------
   void SetTimeZones();
   void SetTimePositions();
@@ -60,6 +71,12 @@ class TSongModel {
   // The time of every syllable of HyphenArray and dHyphenArray (closing entries
   // included) from its tick; an entry whose time cannot be computed keeps its time.
   void RecomputeSyllableTimes();
+
+  // --- XF chords (XFChordList.cpp) ---------------------------------------------
+  // Rebuilds XF_ChordsArray and XF_Counter from the chord events of track XF_TrackNb.
+  void ReadXFChords();
+  // Names the chords of XF_ChordsArray, in German spelling when the setting says so.
+  void SetXFChordNames();
 
   // --- Settings -----------------------------------------------------------
   TConfiguration Configuration;
@@ -117,12 +134,26 @@ class TSongModel {
   std::int32_t XF_Counter = 0;
   std::int32_t XF_TrackNb = -1;
   bool XF_Present = false;
+  AXF_Chords XF_ChordsArray;
   PtrMidiEvent XF_VersionEvent = nullptr;
   QByteArray XF_VersionStr;
   PtrMidiEvent XF_LyrHeaderEvent = nullptr;
   QByteArray XF_LyrHeaderStr;
   PtrMidiEvent XF_IHDCommonEvent = nullptr;
   PtrMidiEvent XF_IHDLangEvent = nullptr;
+  TXF_IHDCommonData XF_IHDCommonData;
+  QByteArray XF_IHDCommonAStr;  // the joined "XFhd" text in the system code page
+  TXF_IHDLangData XF_IHDLangData;
+  QByteArray XF_IHDLangAStr;    // the joined "XFln" text
+
+  // --- Chord detection (defined with the chord engine) -------------------
+  // Finds the chord segments that channel ChordMidiChannel plays into ChordsArray
+  // and ChordsArrayElements; false, leaving both as they were, when there are
+  // none. Only reads the song; raises EMidiError when memory runs out.
+  bool DetectSongChords();
+  std::int32_t ChordMidiChannel = 0;
+  ASChords ChordsArray;
+  std::int32_t ChordsArrayElements = 0;
 
   // --- Syllables -----------------------------------------------------------
   AHyphens HyphenArray;

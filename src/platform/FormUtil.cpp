@@ -1,0 +1,56 @@
+#include "platform/FormUtil.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "platform/Scaling.h"
+
+namespace {
+
+QRect AreaToCentreOn(const QWidget* form) {
+  if (const QWidget* parent = form->parentWidget()) return parent->window()->frameGeometry();
+  const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect();
+}
+
+void CentreOnMainWindow(QWidget* form) {
+  const QRect area = AreaToCentreOn(form);
+  if (area.isEmpty()) return;
+  const QSize size = form->frameGeometry().size();
+  form->move(area.x() + (area.width() - size.width()) / 2,
+             area.y() + (area.height() - size.height()) / 2);
+}
+
+class TCentreOnShow : public QObject {
+ public:
+  explicit TCentreOnShow(QWidget* form) : QObject(form) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == parent())
+      CentreOnMainWindow(static_cast<QWidget*>(watched));
+    return false;
+  }
+};
+
+}  // namespace
+
+void SetClientSize(QWidget* form, int width, int height) {
+  const double factor = DpiFactor(form->screen());
+  form->resize(ScaledSize(width, factor), ScaledSize(height, factor));
+}
+
+void RemoveBorderIcons(QWidget* form) {
+  form->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void CentreOnMainWindowAtEachShow(QWidget* form) {
+  form->installEventFilter(new TCentreOnShow(form));
+}
+
+void SetUpDialogForm(QWidget* form, int clientWidth, int clientHeight) {
+  RemoveBorderIcons(form);
+  SetClientSize(form, clientWidth, clientHeight);
+  CentreOnMainWindowAtEachShow(form);
+}
