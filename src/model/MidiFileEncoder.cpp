@@ -12,7 +12,8 @@ constexpr std::int16_t kLyricType = 0x05;
 constexpr std::int64_t kLargestVarLen = 0x0FFFFFFF;
 
 void AppendBigEndian(QByteArray& out, std::uint32_t value, int bytes) {
-  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8) out.append(char((value >> shift) & 0xFF));
+  for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+    out.append(char((value >> shift) & 0xFF));
 }
 
 void PatchBigEndian(QByteArray& out, qsizetype at, std::uint32_t value, int bytes) {
