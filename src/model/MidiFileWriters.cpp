@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <iterator>
-#include <list>
 #include <new>
+#include <optional>
+#include <vector>
 
 #include "model/MidiError.h"
 #include "model/MidiFileEncoder.h"
@@ -23,7 +23,7 @@ constexpr std::int16_t kTrackName = 0x03;
 constexpr std::int16_t kInstrumentName = 0x04;
 constexpr std::int16_t kLyric = 0x05;
 
-using TEventList = std::list<const TypMidiEvent*>;
+using TEventList = std::vector<const TypMidiEvent*>;
 
 // The events a writer makes itself: they live as long as the encoding.
 class TMadeEvents {
@@ -66,18 +66,44 @@ bool HoldsOnlyPortNameAndEnd(const TMyTrack& track) {
   return true;
 }
 
-// Moves a forward cursor to where `event` goes in: behind the events at its
-// tick or earlier and before the End of Track that closes the list. False when
-// the event lies beyond that End of Track.
-bool SeekInsertPoint(const TEventList& list, TEventList::iterator& cursor,
-                     const TypMidiEvent& event) {
-  for (; cursor != list.end(); ++cursor) {
-    const TypMidiEvent& node = **cursor;
-    if (event.Position < node.Position) return true;
-    if (IsEndOfTrack(node)) return event.Position == node.Position;
+// Merges the events of one source track into a list in time order: each goes
+// behind the events already at its tick or earlier and before the End of Track
+// that closes the list. The walk only goes forward from behind the list's first
+// event, so an event of an edited, out-of-order track goes in where the walk
+// stands. The merged list is built anew beside the old one, which keeps the walk
+// over contiguous memory.
+class TTrackMerge {
+ public:
+  explicit TTrackMerge(TEventList& list) : list_(list) {
+    merged_.reserve(list.size() + 1);
+    merged_.push_back(list.front());
   }
-  return true;
-}
+
+  // False, with nothing added, when the event lies beyond the End of Track.
+  bool Add(const TypMidiEvent* event) {
+    for (; next_ < list_.size(); ++next_) {
+      const TypMidiEvent* node = list_[next_];
+      if (event->Position < node->Position) break;
+      if (IsEndOfTrack(*node)) {
+        if (event->Position == node->Position) break;
+        return false;
+      }
+      merged_.push_back(node);
+    }
+    merged_.push_back(event);
+    return true;
+  }
+
+  void Finish() {
+    merged_.insert(merged_.end(), list_.begin() + qsizetype(next_), list_.end());
+    list_.swap(merged_);
+  }
+
+ private:
+  TEventList& list_;
+  TEventList merged_;
+  std::size_t next_ = 1;
+};
 
 QByteArray TextOf(const TypMidiEvent& event) { return event.Meta.left(event.DLength); }
 
@@ -133,11 +159,10 @@ class TFormat0Merge {
     const TypMidiEvent* e = track.TrkFirstEvent;
     while (e && SkippedAtStart(*e)) e = e->NextEvent;
     if (e && IsMetaEvent(*e, kCopyright)) copyrightTaken_ = true;
-    TEventList::iterator cursor = std::next(merged_.begin());
-    for (; e && !IsEndOfTrack(*e); e = e->NextEvent) {
-      if (!SeekInsertPoint(merged_, cursor, *e)) return;  // beyond the song's end
-      merged_.insert(cursor, e);  // one that writes nothing is passed over when encoding
-    }
+    TTrackMerge merge(merged_);
+    // An event that writes nothing may go in too: the encoder passes it over.
+    while (e && !IsEndOfTrack(*e) && merge.Add(e)) e = e->NextEvent;
+    merge.Finish();
   }
 
   const TSongModel& song_;
@@ -214,19 +239,21 @@ struct TSpreadChain {
   std::int32_t Counter = 0;  // above 2: the chain received an event
   std::int16_t Program = -1;
   TypMidiEvent* Name = nullptr;
-  TEventList::iterator Cursor;
+  std::optional<TTrackMerge> Merge;  // of the source track being distributed
 
   void Add(const TypMidiEvent* e, bool counted = true) {
     Events.push_back(e);
     if (counted) ++Counter;
   }
-  // Each source track is merged from the start: its events go behind those
-  // already at their tick or earlier.
-  void Restart() { Cursor = std::next(Events.begin()); }
-  void Merge(const TypMidiEvent* e) {
-    SeekInsertPoint(Events, Cursor, *e);
-    Events.insert(Cursor, e);
+  // Each source track is merged in from the start.
+  void Take(const TypMidiEvent* e) {
+    if (!Merge) Merge.emplace(Events);
+    Merge->Add(e);
     ++Counter;
+  }
+  void EndOfSourceTrack() {
+    if (Merge) Merge->Finish();
+    Merge.reset();
   }
 };
 
@@ -265,7 +292,6 @@ class TSpreadForm {
 
   void Distribute() {
     for (std::size_t j = 0; j + 1 < song_.MidiTrack.size(); ++j) {
-      for (std::size_t c = 0; c < kLyricsChain; ++c) chains_[c].Restart();
       const TypMidiEvent* first = song_.MidiTrack[j].TrkFirstEvent;
       for (const TypMidiEvent* e = first ? first->NextEvent : nullptr; e; e = e->NextEvent) {
         const std::size_t c = ChainOf(*e);
@@ -274,8 +300,9 @@ class TSpreadForm {
         if (e->DType == 1 && (e->Command & 0xF0) == 0xC0 && chain.Program == -1 &&
             e->Value[0] < PatchNames.size())
           chain.Program = e->Value[0];
-        chain.Merge(e);
+        chain.Take(e);
       }
+      for (TSpreadChain& chain : chains_) chain.EndOfSourceTrack();
     }
   }
 
