@@ -191,6 +191,11 @@ void BuildingStep(const char* code, Step&& step) {
   }
 }
 
+bool IsDecimalNumber(const QByteArray& text) {
+  return !text.isEmpty() &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // An instrument name that begins with one of these prefixes names the channel
 // whose track it belongs to: "KQ5_ch.3 Strings" is channel 3's.
 std::size_t ChannelOfInstrumentName(const TypMidiEvent& event) {
@@ -205,10 +210,7 @@ std::size_t ChannelOfInstrumentName(const TypMidiEvent& event) {
     const qsizetype blank = rest.indexOf(' ');
     if (blank < 0) return kLeftOut;
     const QByteArray digits = rest.left(blank);
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](char c) {
-          return c >= '0' && c <= '9';
-        }))
-      return kLeftOut;
+    if (!IsDecimalNumber(digits)) return kLeftOut;
     bool ok = false;
     const int channel = digits.toInt(&ok);
     return ok && channel >= 1 && channel <= 16 ? std::size_t(channel) : kLeftOut;
