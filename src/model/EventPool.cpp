@@ -6,11 +6,17 @@
 
 PtrMidiEvent TEventPool::New() {
   try {
-    if (!nodes_) nodes_ = std::make_unique<std::deque<TypMidiEvent>>();
-    return &nodes_->emplace_back();
+    if (blocks_.empty() || used_ == kBlockSize) {
+      blocks_.push_back(std::make_unique<TypMidiEvent[]>(kBlockSize));
+      used_ = 0;
+    }
+    return &blocks_.back()[used_++];
   } catch (const std::bad_alloc&) {
     throw EMidiError(AllocationErrorText());
   }
 }
 
-void TEventPool::Clear() noexcept { nodes_.reset(); }
+void TEventPool::Clear() noexcept {
+  blocks_.clear();
+  used_ = 0;
+}

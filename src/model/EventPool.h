@@ -1,7 +1,7 @@
 #pragma once
-#include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "model/SongRecords.h"
 
@@ -20,10 +20,13 @@ class TEventPool {
   PtrMidiEvent New();
   // Frees every node at once.
   void Clear() noexcept;
-  std::size_t Size() const { return nodes_ ? nodes_->size() : 0; }
+  std::size_t Size() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlockSize + used_; }
 
  private:
-  std::unique_ptr<std::deque<TypMidiEvent>> nodes_;
+  // Nodes are made a block at a time: a song of many events costs few allocations.
+  static constexpr std::size_t kBlockSize = 4096;
+  std::vector<std::unique_ptr<TypMidiEvent[]>> blocks_;
+  std::size_t used_ = 0;  // nodes handed out from the last block
 };
 
 // The one short lock of the song's chains: the player tick and every command

@@ -174,7 +174,7 @@ class TMidiDecoder {
         keepRunningStatus_(song.Configuration.PrevCommandMode != 0) {}
 
   void Decode() {
-    ResetChannels();
+    ResetChannelsAndCursor();
     ReadHeader();
     CountingPass();
     StartTablesAndChains();
@@ -188,7 +188,7 @@ class TMidiDecoder {
  private:
   TMyTrack& LyricsTrack() { return song_.MidiTrack.back(); }
 
-  void ResetChannels() {
+  void ResetChannelsAndCursor() {
     song_.BassOnChannel.fill(false);
     song_.Ctrl00Arr.fill(-1);
     song_.Ctrl32Arr.fill(-1);

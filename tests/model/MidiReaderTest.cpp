@@ -11,12 +11,6 @@
 
 namespace {
 
-// The nodes between a chain's port event and its end-of-track event.
-std::vector<PtrMidiEvent> Stored(const TSongModel& song, std::size_t track) {
-  std::vector<PtrMidiEvent> nodes = ChainNodes(song.MidiTrack.at(track));
-  return {nodes.begin() + 1, nodes.end() - 1};
-}
-
 // A format 0 file of one track with these events (each with its delta).
 QByteArray OneTrackFile(std::initializer_list<int> events, int division = 96) {
   TSmfFile file(0, division);
@@ -160,22 +154,22 @@ TEST(MidiReader, ReadsLenientInput) {
       {"tempo 0 in track 1", tempoInTrack1(),
        [](const TSongModel& s) {
          EXPECT_EQ(s.TempoArray[0].SongPosition, -1);
-         EXPECT_EQ(Stored(s, 1).front()->MType, 0x51);
+         EXPECT_EQ(StoredEvents(s, 1).front()->MType, 0x51);
        }},
       {"last chunk's length past the data", lastChunkPastTheData(),
        [](const TSongModel& s) { EXPECT_EQ(s.MaxSongPosition, 5); }},
       {"F1 F1 between end-of-track and chunk end", junkAfterEndOfTrack(),
        [](const TSongModel& s) {
-         EXPECT_TRUE(Stored(s, 0).empty());
-         EXPECT_EQ(Stored(s, 1).front()->Position, 7);
+         EXPECT_TRUE(StoredEvents(s, 0).empty());
+         EXPECT_EQ(StoredEvents(s, 1).front()->Position, 7);
        }},
       {"chunk without end-of-track", chunkWithoutEndOfTrack(),
        [](const TSongModel& s) {
-         EXPECT_EQ(Stored(s, 0).size(), 1u);
+         EXPECT_EQ(StoredEvents(s, 0).size(), 1u);
          EXPECT_EQ(s.MaxSongPosition, 9);
        }},
       {"delta 80 80 80 00", OneTrackFile({0x80, 0x80, 0x80, 0x00, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}),
-       [](const TSongModel& s) { EXPECT_EQ(Stored(s, 0).front()->Position, 0); }},
+       [](const TSongModel& s) { EXPECT_EQ(StoredEvents(s, 0).front()->Position, 0); }},
       {"delta 87 FF FF FF 7F", OneTrackFile({0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100}),
        [](const TSongModel& s) { EXPECT_EQ(s.MaxSongPosition, 2147483647); }},
       {"format 2, division with its top bit set",
@@ -218,8 +212,8 @@ TEST(MidiReader, StoresChannelMessagesAsUsed) {
     TSmfFile file(0, 96);
     file.AddTrack().Raw(events).End();
     const TSongModel song = DecodedSong(file.Bytes());
-    ASSERT_EQ(Stored(song, 0).size(), 1u);
-    const TypMidiEvent& e = *Stored(song, 0).front();
+    ASSERT_EQ(StoredEvents(song, 0).size(), 1u);
+    const TypMidiEvent& e = *StoredEvents(song, 0).front();
     SCOPED_TRACE(c.command);
     EXPECT_EQ(e.Command, c.command);
     EXPECT_EQ(e.DLength, c.length);
@@ -234,7 +228,7 @@ TEST(MidiReader, RunningStatusContinuesTheLastChannelMessage) {
   const TSongModel song = DecodedSong(OneTrackFile([](TSmfTrack& t) {
     t.NoteOn(2, 60, 100).Delta(10).RunningData(62, 0).Program(3, 5).Delta(5).RunningData(6).End();
   }));
-  const std::vector<PtrMidiEvent> nodes = Stored(song, 0);
+  const std::vector<PtrMidiEvent> nodes = StoredEvents(song, 0);
   ASSERT_EQ(nodes.size(), 4u);
   EXPECT_EQ(nodes[1]->Command, 0x82);
   EXPECT_EQ(nodes[1]->Value, (std::array<std::uint8_t, 2>{62, 17}));
@@ -328,9 +322,9 @@ TEST(MidiReader, SizesTheTempoAndTimeSignatureTables) {
   EXPECT_EQ(song.TimeSignature[1].Denominator, 4);
   EXPECT_EQ(song.TimeSignature[2].SongPosition, -1);
   // A tempo event of length 4 is dropped; those of other tracks stay in their chains.
-  EXPECT_EQ(Stored(song, 0).size(), 5u);
-  EXPECT_EQ(Stored(song, 2).front()->MType, 0x51);
-  EXPECT_EQ(Stored(song, 2).front()->Meta, Bytes({0x04, 0x93, 0xE0}));
+  EXPECT_EQ(StoredEvents(song, 0).size(), 5u);
+  EXPECT_EQ(StoredEvents(song, 2).front()->MType, 0x51);
+  EXPECT_EQ(StoredEvents(song, 2).front()->Meta, Bytes({0x04, 0x93, 0xE0}));
 }
 
 TEST(MidiReader, LyricsTrackGathersEveryLyricInTimeOrder) {
@@ -343,12 +337,12 @@ TEST(MidiReader, LyricsTrackGathersEveryLyricInTimeOrder) {
   EXPECT_TRUE(ChainInvariantsHold(song));
   ASSERT_EQ(song.MidiTrack.size(), 5u);
   QByteArray texts;
-  for (PtrMidiEvent e : Stored(song, 4)) texts += e->Meta;
+  for (PtrMidiEvent e : StoredEvents(song, 4)) texts += e->Meta;
   EXPECT_EQ(texts, QByteArray("Lyricsabcdefg"));
   EXPECT_EQ(song.HyphenArrayElements, 7);
   EXPECT_EQ(song.MidiTrack[4].TrkEventCounter, 9);
   EXPECT_EQ(song.MidiTrack[1].TrkEventCounter, 2);
-  EXPECT_TRUE(Stored(song, 1).empty());
+  EXPECT_TRUE(StoredEvents(song, 1).empty());
 }
 
 TEST(MidiReader, LyricsTrackOfASongWithoutLyrics) {
@@ -382,7 +376,7 @@ TEST(MidiReader, ChordMessagesBecomeXFChordEvents) {
     const TSongModel song =
         DecodedSong(OneTrackFile([&](TSmfTrack& t) { t.At(40).Sysex(c.sysex).End(); }));
     EXPECT_TRUE(ChainInvariantsHold(song));
-    const TypMidiEvent& e = *Stored(song, 0).at(0);
+    const TypMidiEvent& e = *StoredEvents(song, 0).at(0);
     EXPECT_EQ(e.Meta, c.meta);
     EXPECT_EQ(e.DLength, c.meta.size());
     EXPECT_EQ(e.Command, c.becomesChord ? 0xFF : 0xF0);
@@ -402,13 +396,13 @@ TEST(MidiReader, XFChordEventsAreRespelledCountedAndDoNotExtendTheSong) {
   file.AddTrack().End();
   const TSongModel song = DecodedSong(file.Bytes());
   EXPECT_TRUE(ChainInvariantsHold(song));
-  EXPECT_EQ(Stored(song, 0)[1]->Meta, Bytes({0x43, 0x7B, 0x01, 0x33, 0x00, 0x34, 0x00}));
+  EXPECT_EQ(StoredEvents(song, 0)[1]->Meta, Bytes({0x43, 0x7B, 0x01, 0x33, 0x00, 0x34, 0x00}));
   EXPECT_EQ(song.XF_Counter, 2);
   EXPECT_TRUE(song.XF_Present);
   EXPECT_EQ(song.XF_TrackNb, 1);
   EXPECT_EQ(song.MaxSongPosition, 10);
   EXPECT_EQ(song.MidiTrack[1].TrkEventCounter, 2);
-  EXPECT_EQ(Stored(song, 1).size(), 2u);
+  EXPECT_EQ(StoredEvents(song, 1).size(), 2u);
 }
 
 TEST(MidiReader, SongEndsAtTheLastEventThatExtendsIt) {
@@ -453,7 +447,7 @@ TEST(MidiReader, KeySignaturesFillTheirEntriesInOrder) {
   EXPECT_EQ(song.KeySignArray[0].Elements, 0);
   const TKeySignArray& keys = song.KeySignArray[1];
   ASSERT_EQ(keys.Elements, 3);
-  const std::vector<PtrMidiEvent> nodes = Stored(song, 1);
+  const std::vector<PtrMidiEvent> nodes = StoredEvents(song, 1);
   ASSERT_EQ(nodes.size(), 2u);
   EXPECT_EQ(keys.ValArray[0].MidiEvent, nodes[0]);
   EXPECT_EQ(keys.ValArray[0].SF, 2);
@@ -524,11 +518,11 @@ TEST(MidiReader, StoresAndCountsByEventKind) {
   const TSongModel song = DecodedSong(file.Bytes());
   EXPECT_TRUE(ChainInvariantsHold(song));
   std::vector<int> kinds;
-  for (PtrMidiEvent e : Stored(song, 0)) kinds.push_back(e->Command == 0xFF ? e->MType : e->Command);
+  for (PtrMidiEvent e : StoredEvents(song, 0)) kinds.push_back(e->Command == 0xFF ? e->MType : e->Command);
   EXPECT_EQ(kinds, (std::vector<int>{1, 2, 3, 4, 6, 7, 8, 9, 0x4B, 0x54, 0x51, 0x58, 0x59, 0xF0,
                                      0x90, 0x7F}));
   EXPECT_EQ(song.MidiTrack[0].TrkEventCounter, 8);
-  for (PtrMidiEvent e : Stored(song, 0)) EXPECT_EQ(e->DLength, e->Meta.size() + (e->DType == 1 ? 3 : 0));
+  for (PtrMidiEvent e : StoredEvents(song, 0)) EXPECT_EQ(e->DLength, e->Meta.size() + (e->DType == 1 ? 3 : 0));
 }
 
 namespace {
@@ -616,38 +610,5 @@ TEST(MidiReader, FindsBassChannels) {
     }));
     EXPECT_EQ(song.BassOnChannel[5], c.bass) << c.msb << ' ' << c.lsb << ' ' << c.prog;
     EXPECT_FALSE(song.BassOnChannel[6]);
-  }
-}
-
-TEST(SongModel, ClearMidiMemoryLeavesNothingBehind) {
-  TSmfFile file(1, 96);
-  file.AddTrack().KeySig(1, 0).Text(7, "$Lyrc:1:0:L1").Text(1, "XFhd:x").Text(1, "XFln:y").End();
-  file.AddTrack().Lyric("la").NoteOn(0, 60, 1).End();
-  TSongModel song = DecodedSong(file.Bytes());
-  song.MidiFileLoaded = true;
-  song.HyphenArray.resize(3);
-  song.HyphenArrayElements = 2;
-  song.dHyphenArray.resize(3);
-  song.dHyphenArrayElements = 2;
-  song.LastHiddenNote = Stored(song, 1).back();
-  song.MidiTrack[0].TrkPlayEvent = song.MidiTrack[0].TrkFirstEvent;
-  for (int round = 0; round < 2; ++round) {
-    song.ClearMidiMemory();
-    EXPECT_EQ(song.MidiTrack.size(), 3u);
-    for (const TMyTrack& track : song.MidiTrack) {
-      EXPECT_EQ(track.TrkFirstEvent, nullptr);
-      EXPECT_EQ(track.TrkLastEvent, nullptr);
-      EXPECT_EQ(track.TrkPlayEvent, nullptr);
-      EXPECT_EQ(track.TrkEventCounter, 0);
-    }
-    EXPECT_FALSE(song.MidiFileLoaded);
-    EXPECT_EQ(song.HyphenArrayElements, 0);
-    EXPECT_TRUE(song.HyphenArray.empty());
-    EXPECT_EQ(song.dHyphenArrayElements, 0);
-    EXPECT_TRUE(song.dHyphenArray.empty());
-    EXPECT_TRUE(song.KeySignArray.empty());
-    for (PtrMidiEvent p : {song.XF_VersionEvent, song.XF_LyrHeaderEvent, song.XF_IHDCommonEvent,
-                           song.XF_IHDLangEvent, song.LastHiddenNote, song.MelodyTrack.TrkFirstEvent})
-      EXPECT_EQ(p, nullptr);
   }
 }

@@ -126,6 +126,21 @@ TEST(SongLoading, SongEndsWithItsLastNote) {
   EXPECT_EQ(song.SongLength, 500);
 }
 
+TEST(SongLoading, EventsBehindTheSongAreTimedBeforeTheClosingZonesGetTheSongLength) {
+  TSmfFile file(0, 24);  // 20.833 ms per tick
+  file.AddTrack().Tempo(500000).NoteOn(0, 60, 1).At(24).NoteOff(0, 60).At(48).KeySig(0, 0).End();
+  TSongModel song;
+  song.LoadSongData(file.Bytes(), QStringLiteral("late.mid"));
+  EXPECT_TRUE(SongInvariantsHold(song));
+  EXPECT_EQ(song.SongLength, 500);
+  ASSERT_EQ(song.TimeZoneElements, 2);
+  EXPECT_EQ(song.TimeZone[1].SongPosition, 25);
+  EXPECT_EQ(song.TimeZone[1].Time, 501);
+  const std::vector<PtrMidiEvent> events = StoredEvents(song, 0);
+  EXPECT_EQ(events.back()->MType, 0x59);
+  EXPECT_EQ(events.back()->TimePosition, 1000);  // 521 ms at tick 25 + 23 ticks
+}
+
 TEST(SongLoading, RefusesWithTheLoadMessage) {
   QTemporaryDir folder;
   const QByteArray good = SmallSong();

@@ -207,14 +207,21 @@ void CheckZones(QStringList& violations, const TSongModel& song) {
     violations << QStringLiteral("the last zone is not behind the song");
 }
 
-// Every event's time is its tick in ms; the song lasts until its latest event
-// within the song.
+// Every event's time within the song is its tick in ms; the song lasts until
+// its latest event there. Events behind the song (tempo, key signatures, XF
+// chords) were timed before loading gave the closing zones the song's length
+// as their time, so only their order is checked.
 void CheckTimes(QStringList& violations, const TSongModel& song) {
   std::int32_t longest = 0;
   for (std::size_t t = 0; t < song.MidiTrack.size(); ++t) {
     const std::vector<PtrMidiEvent> nodes = ChainNodes(song.MidiTrack[t]);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const TypMidiEvent& e = *nodes[i];
+      if (e.Position > song.MaxSongPosition) {
+        if (i > 0 && nodes[i - 1]->Position <= e.Position && e.TimePosition < nodes[i - 1]->TimePosition)
+          violations << QStringLiteral("track %1: time goes back at tick %2").arg(t).arg(e.Position);
+        continue;
+      }
       const std::int32_t expected = (i == 0 || e.Position == 0) ? 0 : song.TickToMs(e.Position);
       if (e.TimePosition != expected)
         violations << QStringLiteral("track %1: event at tick %2 has time %3, not %4")
@@ -242,6 +249,12 @@ std::vector<PtrMidiEvent> ChainNodes(const TMyTrack& track) {
   for (PtrMidiEvent e = track.TrkFirstEvent; e && seen.insert(e).second; e = e->NextEvent)
     nodes.push_back(e);
   return nodes;
+}
+
+std::vector<PtrMidiEvent> StoredEvents(const TSongModel& song, std::size_t track) {
+  const std::vector<PtrMidiEvent> nodes = ChainNodes(song.MidiTrack.at(track));
+  if (nodes.size() < 2) return {};
+  return {nodes.begin() + 1, nodes.end() - 1};
 }
 
 TEventRecount RecountEvents(const TMyTrack& track) {

@@ -11,6 +11,8 @@
 
 // The nodes of a chain in order (stops at a cycle).
 std::vector<PtrMidiEvent> ChainNodes(const TMyTrack& track);
+// The nodes of a track's chain between its port event and its end-of-track event.
+std::vector<PtrMidiEvent> StoredEvents(const TSongModel& song, std::size_t track);
 
 // The nodes of a chain that TrkEventCounter counts: all but the text-like meta
 // events (types 0 to 4, 6 to 9 and $4B) and the sequencer-specific ones ($7F).
