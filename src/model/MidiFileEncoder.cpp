@@ -48,11 +48,11 @@ void AppendVarLen(QByteArray& out, std::int64_t value) {
   out.append(groups[0]);
 }
 
-bool IsMetaEvent(const TypMidiEvent& event, std::int16_t type) {
+bool IsMetaOfType(const TypMidiEvent& event, std::int16_t type) {
   return event.DType == 2 && event.Command == kMeta && event.MType == type;
 }
 
-bool IsEndOfTrack(const TypMidiEvent& event) { return IsMetaEvent(event, kEndOfTrackType); }
+bool IsEndOfTrack(const TypMidiEvent& event) { return IsMetaOfType(event, kEndOfTrackType); }
 
 bool IsChannelStatus(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
 
