@@ -1,6 +1,8 @@
 // The model half of opening a song: free the previous one, read the file whole,
-// decode it and build the tempo map and event times. Either the song is loaded
-// completely or the model is left cleared.
+// decode it, build the tempo map and event times, read the syllables and write
+// them back. Either the song is loaded completely or the model is left cleared.
+#include "model/SongLoading.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -18,6 +20,7 @@
 #include "model/MidiError.h"
 #include "model/MidiReadCursor.h"
 #include "model/SongModel.h"
+#include "model/Syllables.h"
 
 namespace {
 
@@ -119,6 +122,16 @@ void BuildTimeTables(TSongModel& song) {
   }
 }
 
+// The syllables as the song's lyric events say, shown and written back in
+// the one standard form, with the player at the start.
+void ReadSyllables(TSongModel& song) {
+  song.ReadLyrics();
+  CompleteLoadedSyllables(song);
+  song.ShowLoadedLyrics();
+  if (song.Player) song.Player->SetTimePosition(0);
+  if (song.HyphenArrayElements > 0) song.InsertLyrics();
+}
+
 void MarkLoaded(TSongModel& song) {
   song.MidiFileLoaded = true;
   for (TMyTrack& track : song.MidiTrack) track.TrkPlayEvent = track.TrkFirstEvent;
@@ -132,11 +145,9 @@ void LoadSong(TSongModel& song, const QString& fileName,
     song.MidiFileName = fileName;
     song.SourceData = readFile();
     DecodeSourceData(song);
-    song.SetTempoOnLoad();
-    FillMissingTempo(song);
-    FillMissingTimeSignature(song);
-    BuildTimeTables(song);
+    TimeDecodedSong(song);
     song.ReadXFChords();
+    ReadSyllables(song);
     MarkLoaded(song);
   } catch (...) {
     song.SourceData = QByteArray();
@@ -146,6 +157,13 @@ void LoadSong(TSongModel& song, const QString& fileName,
 }
 
 }  // namespace
+
+void TimeDecodedSong(TSongModel& song) {
+  song.SetTempoOnLoad();
+  FillMissingTempo(song);
+  FillMissingTimeSignature(song);
+  BuildTimeTables(song);
+}
 
 void TSongModel::LoadSongFile(const QString& path) {
   LoadSong(*this, path, [&] { return ReadSongFile(path); });

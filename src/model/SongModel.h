@@ -12,6 +12,7 @@
 
 #include "model/EventPool.h"
 #include "model/PlaybackSpeed.h"
+#include "model/PlayerHost.h"
 #include "model/SongRecords.h"
 #include "model/TempoMap.h"
 #include "model/XFChordRecords.h"
@@ -40,6 +41,15 @@ class TSongModel {
   // any failure the model is left cleared (SongLoading.cpp).
   void LoadSongFile(const QString& path);
   void LoadSongData(const QByteArray& bytes, const QString& fileName);
+
+  // --- Saving (SongSaving.cpp, MidiFileWriters.h) ----------------------------
+  // Write the song as a Standard MIDI File of format 0 or format 1 and replace
+  // NewFileName with it once it is complete. True when the file was replaced;
+  // false without a song, or after the failure message with the old file left
+  // as it was. An event that cannot be encoded raises EMidiError before
+  // anything is written.
+  bool SaveToFileFormat0(const QString& NewFileName);
+  bool SaveToFileFormat1(const QString& NewFileName);
 
   // --- XF information header (XFInfoHeader.cpp) -------------------------------
   // The XF defaults every load starts from (today's date), with no XF event.
@@ -77,6 +87,17 @@ class TSongModel {
   void ReadXFChords();
   // Names the chords of XF_ChordsArray, in German spelling when the setting says so.
   void SetXFChordNames();
+
+  // --- Syllables and lyric events (LyricsReading.cpp, LyricsWriting.cpp) -------
+  // Builds HyphenArray from the lyric events, or from the karaoke text events of
+  // one track, and cleans those events in place. Part of loading.
+  void ReadLyrics();
+  // Rewrites the song's lyric events from HyphenArray (and removes the karaoke
+  // text events the list was read from), then puts the player back to its time.
+  void InsertLyrics();
+  // Called by loading once the syllable list is complete and before it is
+  // written back: the lyrics view fills itself here and may add entries.
+  virtual void ShowLoadedLyrics() {}
 
   // --- Settings -----------------------------------------------------------
   TConfiguration Configuration;
@@ -168,8 +189,12 @@ class TSongModel {
   std::int32_t LyricsTrack = 0;
   std::int32_t LyricsMetaType = 0;
   bool LyricsOnlyLines = false;
+  bool TextChanged = false;  // the syllables differ from the song's lyric events
+
+  IPlayerHost* Player = nullptr;  // not owned; null while there is no player
 
  private:
+  void RemoveLyricEvents();
   std::uint8_t PrevCommand = 0;  // last status byte written: the writers' running status
   TEventPool Pool;
   TChainMutex chainMutex_;

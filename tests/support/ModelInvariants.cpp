@@ -4,6 +4,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "model/ChainEdit.h"
+#include "model/Syllables.h"
+#include "model/Win1252.h"
+
 namespace {
 
 bool IsUncountedMetaType(std::int16_t type) {
@@ -236,6 +240,67 @@ void CheckTimes(QStringList& violations, const TSongModel& song) {
     violations << QStringLiteral("SongLength %1, latest event at %2 ms").arg(song.SongLength).arg(longest);
 }
 
+// The syllable list: the closing entry behind it, entries 4 ticks apart or more,
+// each timed at its tick.
+void CheckSyllableList(QStringList& violations, const TSongModel& song) {
+  const AHyphens& list = song.HyphenArray;
+  const auto count = std::size_t(song.HyphenArrayElements);
+  if (list.size() != count + 1)
+    return void(violations << QStringLiteral("HyphenArray has %1 slots for %2 entries")
+                                  .arg(list.size())
+                                  .arg(count));
+  const THyphens& closing = list[count];
+  const std::int64_t closingTick = std::int64_t(song.MaxSongPosition) + kClosingEntryDistance;
+  if (!IsLineBreak(closing) || closing.SongPosition != closingTick)
+    violations << QStringLiteral("the closing entry is \"%1\" at %2")
+                      .arg(closing.Text)
+                      .arg(closing.SongPosition);
+  for (std::size_t i = 0; i < count; ++i) {
+    const THyphens& entry = list[i];
+    if (i > 0 && std::int64_t(entry.SongPosition) < std::int64_t(list[i - 1].SongPosition) + kSyllableGap)
+      violations << QStringLiteral("entry %1 at %2 lies less than 4 ticks after the one before")
+                        .arg(i)
+                        .arg(entry.SongPosition);
+    if (entry.TimePosition != song.TickToMs(entry.SongPosition))
+      violations << QStringLiteral("entry %1 at tick %2 has time %3")
+                        .arg(i)
+                        .arg(entry.SongPosition)
+                        .arg(entry.TimePosition);
+  }
+}
+
+// A song whose syllables are written back: the "Lyrics" track holds, besides
+// the hidden copyright line, one lyric event per entry with a text up to the
+// end of the song, in list order, and karaoke text events are gone.
+void CheckWrittenSyllables(QStringList& violations, const TSongModel& song) {
+  std::vector<std::pair<QByteArray, std::int32_t>> written, expected;
+  const std::vector<PtrMidiEvent> nodes = ChainNodes(song.MidiTrack.back());
+  for (PtrMidiEvent e : nodes)
+    if (IsMetaEvent(*e, kLyricMetaType) && !e->Hidden) written.emplace_back(e->Meta, e->Position);
+  const std::int32_t end = nodes.back()->Position;
+  for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) {
+    const THyphens& entry = song.HyphenArray[std::size_t(i)];
+    if (!entry.Text.isEmpty() && entry.SongPosition <= end)
+      expected.emplace_back(EncodeWin1252(entry.Text), entry.SongPosition);
+  }
+  if (written != expected)
+    violations << QStringLiteral("the \"Lyrics\" track holds %1 lyric events for %2 written entries, "
+                                 "or in another order")
+                      .arg(written.size())
+                      .arg(expected.size());
+  if (song.LyricsMetaType != kTextMetaType || std::size_t(song.LyricsTrack) >= song.MidiTrack.size())
+    return;
+  for (PtrMidiEvent e : ChainNodes(song.MidiTrack[std::size_t(song.LyricsTrack)]))
+    if (IsMetaEvent(*e, kTextMetaType) && !IsXFHeaderEvent(*e))
+      violations << QStringLiteral("a karaoke text event is left at %1").arg(e->Position);
+}
+
+void CheckSyllables(QStringList& violations, const TSongModel& song) {
+  if (song.HyphenArrayElements <= 0) return;
+  CheckSyllableList(violations, song);
+  if (violations.isEmpty() && !song.TextChanged) CheckWrittenSyllables(violations, song);
+}
+
 ::testing::AssertionResult Holds(const QStringList& violations) {
   if (violations.isEmpty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << violations.join(QLatin1Char('\n')).toStdString();
@@ -279,6 +344,7 @@ QStringList SongViolations(const TSongModel& song) {
   CheckChangeTable(violations, "TimeSignature", song.TimeSignature, song.TimeSignElements, behind);
   CheckZones(violations, song);
   if (violations.isEmpty()) CheckTimes(violations, song);
+  if (violations.isEmpty()) CheckSyllables(violations, song);
   return violations;
 }
 

@@ -31,7 +31,9 @@ QStringList ChainViolations(const TSongModel& song);
 
 // What breaks the invariants of a loaded song: those of the chains, the tempo
 // and time-signature tables from tick 0 to their sentinel behind the song, the
-// zone table, every event's time and the song's length.
+// zone table, every event's time and the song's length, and of the syllable
+// list: entries at least 4 ticks apart, each timed at its tick, and, unless
+// TextChanged, written back as one lyric event per entry in list order.
 QStringList SongViolations(const TSongModel& song);
 
 ::testing::AssertionResult ChainInvariantsHold(const TSongModel& song);

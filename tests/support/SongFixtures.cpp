@@ -1,6 +1,7 @@
 #include "support/SongFixtures.h"
 
 #include "model/MidiError.h"
+#include "model/SongLoading.h"
 
 namespace {
 
@@ -15,6 +16,12 @@ void Decode(TSongModel& song, const QByteArray& file, std::uint8_t prevCommandMo
 TSongModel DecodedSong(const QByteArray& file, std::uint8_t prevCommandMode) {
   TSongModel song;
   Decode(song, file, prevCommandMode);
+  return song;
+}
+
+TSongModel TimedSong(const QByteArray& file) {
+  TSongModel song = DecodedSong(file);
+  TimeDecodedSong(song);
   return song;
 }
 

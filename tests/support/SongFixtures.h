@@ -8,5 +8,7 @@
 
 // A model whose SourceData holds `file`, decoded as loading does after reading it.
 TSongModel DecodedSong(const QByteArray& file, std::uint8_t prevCommandMode = 1);
+// A decoded song timed as loading does before it reads chords and syllables.
+TSongModel TimedSong(const QByteArray& file);
 // The text of the EMidiError that decoding raises; empty when the file decodes.
 QString DecodeError(const QByteArray& file, std::uint8_t prevCommandMode = 1);

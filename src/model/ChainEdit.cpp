@@ -1,0 +1,29 @@
+#include "model/ChainEdit.h"
+
+#include "model/EventCounting.h"
+
+namespace {
+constexpr std::uint8_t kMeta = 0xFF;
+}
+
+bool IsMetaEvent(const TypMidiEvent& event, std::int16_t type) {
+  return event.Command == kMeta && event.DType == 2 && event.MType == type;
+}
+
+bool IsXFHeaderEvent(const TypMidiEvent& event) {
+  return IsMetaEvent(event, kTextMetaType) &&
+         (event.Meta.startsWith("XFhd") || event.Meta.startsWith("XFln"));
+}
+
+void UnlinkEvent(TMyTrack& track, PtrMidiEvent before, PtrMidiEvent node) {
+  before->NextEvent = node->NextEvent;
+  if (track.TrkLastEvent == node) track.TrkLastEvent = before;
+  if (track.TrkPlayEvent == node) track.TrkPlayEvent = node->NextEvent;
+  if (IsCountedEvent(*node) && track.TrkEventCounter > 2) --track.TrkEventCounter;
+}
+
+void LinkEventAfter(TMyTrack& track, PtrMidiEvent before, PtrMidiEvent node) {
+  node->NextEvent = before->NextEvent;
+  before->NextEvent = node;
+  if (IsCountedEvent(*node)) ++track.TrkEventCounter;
+}

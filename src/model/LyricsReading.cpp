@@ -1,0 +1,396 @@
+// The syllable list read from the song's lyric events, or from the karaoke text
+// events of one track, and brought into the list's standard form.
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+#include "model/ChainEdit.h"
+#include "model/CheckedMath.h"
+#include "model/Language.h"
+#include "model/Notifier.h"
+#include "model/SongModel.h"
+#include "model/Syllables.h"
+#include "model/Win1252.h"
+
+namespace {
+
+// A track needs this many lyric or text events to be read, and the list this
+// many entries to be kept.
+constexpr std::int32_t kFewestEvents = 5;
+constexpr std::size_t kFewestEntries = 5;
+// The list's passes count in 16 bits.
+constexpr std::size_t kMostEntries = 65536;
+
+struct TLyricsSource {
+  bool Found = false;
+  std::int16_t MetaType = kLyricMetaType;
+  std::int32_t Track = 0;
+};
+
+// The track with the most lyric events when it has enough of them, else the one
+// with the most karaoke text events; ties go to the lower track. Text events of
+// the XF information header are no lyrics.
+TLyricsSource ChooseLyricsSource(const TSongModel& song) {
+  std::int32_t mostLyrics = 0, lyricsTrack = 0, mostTexts = 0, textTrack = 0;
+  for (std::size_t t = 0; t < song.MidiTrack.size(); ++t) {
+    std::int32_t lyrics = 0, texts = 0;
+    for (PtrMidiEvent e = song.MidiTrack[t].TrkFirstEvent; e && e->NextEvent; e = e->NextEvent) {
+      if (IsMetaEvent(*e, kLyricMetaType)) ++lyrics;
+      if (IsMetaEvent(*e, kTextMetaType) && !IsXFHeaderEvent(*e)) ++texts;
+    }
+    if (lyrics > mostLyrics) {
+      mostLyrics = lyrics;
+      lyricsTrack = std::int32_t(t);
+    }
+    if (texts > mostTexts) {
+      mostTexts = texts;
+      textTrack = std::int32_t(t);
+    }
+  }
+  if (mostLyrics >= kFewestEvents) return {true, kLyricMetaType, lyricsTrack};
+  if (mostTexts >= kFewestEvents) return {true, kTextMetaType, textTrack};
+  return {};
+}
+
+QString LowerAsciiLetters(QString text) {
+  for (QChar& c : text)
+    if (c >= u'A' && c <= u'Z') c = QChar(c.unicode() + ('a' - 'A'));
+  return text;
+}
+
+// The text of an event's data: everything before its first NUL byte.
+QString TextOf(const QByteArray& data) {
+  const qsizetype nul = data.indexOf('\0');
+  return DecodeWin1252(nul < 0 ? data : data.first(nul));
+}
+
+void Empty(TypMidiEvent& node) {
+  node.Meta.clear();
+  node.DLength = 0;
+}
+
+void SetData(TypMidiEvent& node, const QByteArray& data) {
+  node.Meta = data;
+  node.DLength = std::int32_t(data.size());
+}
+
+bool HasMark(const TypMidiEvent& node, const char* mark) {
+  return node.DLength > 1 && node.Meta.startsWith(mark);
+}
+
+// A line ends at a CR. An LF beside a CR goes; without one, each LF is the line end.
+void ReplaceLineFeeds(TypMidiEvent& node) {
+  if (!node.Meta.contains('\n')) return;
+  QByteArray data = node.Meta;
+  if (data.contains('\r'))
+    data.replace('\n', QByteArray());
+  else
+    data.replace('\n', '\r');
+  SetData(node, data);
+}
+
+// Walks the chosen track, appending the entries its events give and unlinking
+// the events that give none (marks, comments, blanks, copyright lines).
+class TLyricsWalk {
+ public:
+  TLyricsWalk(TSongModel& song, std::int16_t metaType)
+      : song_(song), metaType_(metaType), karaoke_(metaType == kTextMetaType) {}
+
+  AHyphens Run(TMyTrack& track) {
+    PtrMidiEvent before = track.TrkFirstEvent;
+    while (before && before->NextEvent) {
+      const PtrMidiEvent node = before->NextEvent;
+      if (IsMetaEvent(*node, metaType_) && !IsXFHeaderEvent(*node) && !Read(*node)) {
+        UnlinkEvent(track, before, node);
+        continue;
+      }
+      before = node;
+    }
+    return std::move(entries_);
+  }
+
+ private:
+  // Appends what the event gives; false when the event leaves the song.
+  bool Read(TypMidiEvent& node) {
+    if (karaoke_) ReadKaraokeMarks(node);
+    if (node.DLength == 0 || IsChordFiller(node)) return false;
+    ReplaceLineFeeds(node);
+    tick_ = node.Position;
+    const QString text = TextOf(node.Meta);
+    if (IsCopyrightLine(text) || isBlankLine(text)) {
+      if (entries_.empty()) dropNextLineBreak_ = true;
+      return false;
+    }
+    if (text == kLineBreakText) {
+      if (std::exchange(dropNextLineBreak_, false)) return false;
+      AppendLineBreak(tick_);
+      return true;
+    }
+    ReadText(text);
+    return true;
+  }
+
+  // The marks of a karaoke file: "%" comments, the "@I", "@K", "@L" and "@V"
+  // header lines, everything between "@K" and the first line of the lyrics,
+  // and the "@T" title lines, which become lines of their own.
+  void ReadKaraokeMarks(TypMidiEvent& node) {
+    if (node.DLength > 0 && node.Meta.startsWith('%')) Empty(node);
+    for (const char* mark : {"@I", "@K", "@L", "@V"}) {
+      if (!HasMark(node, mark)) continue;
+      if (mark[1] == 'K') inHeader_ = true;
+      Empty(node);
+    }
+    if (inHeader_ && node.DLength > 1 && node.Meta.front() != '@') {
+      if (node.Meta.front() == '\\' || node.Meta.front() == '/')
+        inHeader_ = false;
+      else
+        Empty(node);
+    }
+    if (HasMark(node, "@T")) {
+      QByteArray title = node.Meta.mid(2);
+      while (title.startsWith(' ')) title.remove(0, 1);
+      title.prepend('/');
+      if (title.size() < 2)
+        Empty(node);
+      else
+        SetData(node, title);
+    }
+  }
+
+  // The filler events of chord lines, when they are to go.
+  bool IsChordFiller(const TypMidiEvent& node) const {
+    if (!song_.Configuration.XF_DeleteChordHelper || node.Meta.size() >= 7) return false;
+    const qsizetype at = node.Meta.indexOf("----");
+    return at >= 0 && at <= 4;
+  }
+
+  // A copyright line, such as the one the lyric writer puts in, while a
+  // copyright text is set.
+  bool IsCopyrightLine(const QString& text) const {
+    const QString& own = song_.Configuration.CopyrightString;
+    if (own.isEmpty()) return false;
+    const QString lower = LowerAsciiLetters(text);
+    for (const char* word : {"all rights reserved", "copyright", "vantrel", "ton-mark", "tonmark"})
+      if (lower.contains(QLatin1String(word))) return true;
+    return lower.contains(LowerAsciiLetters(own));
+  }
+
+  void ReadText(QString text) {
+    if (karaoke_ && text.size() > 1 && text[0] == u' ' && text[1] == u'\\') text.remove(0, 1);
+    if (text.startsWith(u'%')) return;
+    if (text.startsWith(u'/') || text.startsWith(u'\\')) return ReadNewLine(text.mid(1));
+    dropNextLineBreak_ = false;
+    if (text.contains(u'\r'))
+      ReadLines(text);
+    else
+      ReadSyllable(text);
+  }
+
+  // "/" starts a new line, a backslash a new paragraph; the first entry of the
+  // list starts no line.
+  void ReadNewLine(const QString& rest) {
+    if (isBlankLine(rest)) return AppendLineBreak(tick_);
+    if (!entries_.empty()) AppendLineBreak(CheckedSub(tick_, kSyllableGap));
+    Append(rest, tick_);
+  }
+
+  void ReadSyllable(const QString& text) {
+    QString kept;
+    for (const QChar c : text)
+      if (c.unicode() >= 0x20) kept += c;
+    if (kept.size() != text.size()) song_.TextChanged = true;
+    if (!kept.isEmpty()) Append(kept, tick_);
+  }
+
+  // A text with CRs gives its pieces, each followed by a line break.
+  void ReadLines(QString text) {
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r')) {
+      if (cr == 0) {
+        AppendLineBreak(tick_);
+        text.remove(0, 1);
+      } else if (cr < text.size() - 1) {
+        Append(text.first(cr), tick_);
+        AppendLineBreak(tick_);
+        text.remove(0, cr + 1);
+      } else {
+        text.chop(1);
+        if (!isBlankLine(text)) Append(text, tick_);
+        AppendLineBreak(tick_);
+        text.clear();
+      }
+    }
+    if (!isBlankLine(text)) Append(text, tick_);
+  }
+
+  void AppendLineBreak(std::int32_t tick) { Append(kLineBreakText, tick); }
+
+  void Append(const QString& text, std::int32_t tick) {
+    if (entries_.size() >= kMostEntries) throw std::length_error("too many syllables");
+    THyphens entry;
+    entry.Text = text;
+    entry.SongPosition = tick;
+    entries_.push_back(std::move(entry));
+  }
+
+  TSongModel& song_;
+  std::int16_t metaType_;
+  bool karaoke_;
+  bool inHeader_ = false;           // between "@K" and the first line of the lyrics
+  bool dropNextLineBreak_ = false;  // a dropped first line takes its line break along
+  std::int32_t tick_ = 0;           // of the event being read
+  AHyphens entries_;
+};
+
+void DropLeadingLineBreaks(AHyphens& entries) {
+  entries.erase(entries.begin(), std::find_if_not(entries.begin(), entries.end(), IsLineBreak));
+}
+
+// Karaoke texts start a word with its blank; the blank belongs at the end of
+// the syllable before, and a line break takes none.
+void MoveLeadingBlanks(AHyphens& entries) {
+  for (std::size_t k = 2; k < entries.size(); ++k) {
+    QString& before = entries[k - 1].Text;
+    QString& text = entries[k].Text;
+    if (before.isEmpty() || !text.startsWith(u' ') || before.endsWith(u' ')) continue;
+    text.remove(0, 1);
+    if (before != kLineBreakText) before += u' ';
+  }
+}
+
+// Entry 0 at the title tick, every later one at least 4 ticks after the one before.
+void SpaceEntries(AHyphens& entries) {
+  entries[0].SongPosition = kTitleTick;
+  for (std::size_t k = 1; k < entries.size(); ++k) {
+    const std::int32_t earliest = CheckedAdd(entries[k - 1].SongPosition, kSyllableGap);
+    entries[k].SongPosition = std::max(entries[k].SongPosition, earliest);
+  }
+}
+
+void DropBlankBeforeLineBreaks(AHyphens& entries) {
+  for (std::size_t k = 1; k < entries.size(); ++k)
+    if (IsLineBreak(entries[k]) && entries[k - 1].Text.endsWith(u' ')) entries[k - 1].Text.chop(1);
+}
+
+// The line breaks of an empty line (two or three in a row) lie just before
+// the line that follows.
+void PlaceParagraphBreaks(AHyphens& entries) {
+  const auto breaks = [&](std::size_t i) { return IsLineBreak(entries[i]); };
+  for (std::size_t k = 4; k < entries.size(); ++k) {
+    const std::int32_t next = entries[k].SongPosition;
+    if (!breaks(k - 3) && !breaks(k) && breaks(k - 2) && breaks(k - 1))
+      entries[k - 1].SongPosition = next - kSyllableGap;
+    if (!breaks(k - 4) && !breaks(k) && breaks(k - 3) && breaks(k - 2) && breaks(k - 1)) {
+      entries[k - 2].SongPosition = next - 2 * kSyllableGap;
+      entries[k - 1].SongPosition = next - kSyllableGap;
+    }
+  }
+}
+
+// The first number of `digits` digits (not starting with 0) that stands between
+// two words: word end, blank, the number, blank, word start.
+bool JoinNumber(QString& text, int digits) {
+  const qsizetype span = digits + 4;
+  for (qsizetype j = 0; j + span <= text.size(); ++j) {
+    const auto at = [&](qsizetype i) { return text[j + i]; };
+    bool number = at(2) >= u'1' && at(2) <= u'9';
+    for (int d = 1; d < digits; ++d) number = number && at(2 + d) >= u'0' && at(2 + d) <= u'9';
+    if (at(0) == u' ' || at(1) != u' ' || !number || at(2 + digits) != u' ' || at(span - 1) == u' ') continue;
+    text[j + 1] = u'_';
+    text[j + 2 + digits] = u'_';
+    return true;
+  }
+  return false;
+}
+
+// A number inside a line belongs to its words ("Take 5 now" -> "Take_5_now").
+void JoinNumbers(AHyphens& entries) {
+  for (std::size_t k = 3; k < entries.size(); ++k) {
+    QString& text = entries[k].Text;
+    if (!JoinNumber(text, 1)) JoinNumber(text, 2);
+  }
+}
+
+// The list's standard form; a list of fewer than five entries is no lyrics.
+void Shape(AHyphens& entries, bool karaoke) {
+  DropLeadingLineBreaks(entries);
+  if (entries.size() < kFewestEntries) return entries.clear();
+  if (karaoke) MoveLeadingBlanks(entries);
+  SpaceEntries(entries);
+  DropBlankBeforeLineBreaks(entries);
+  PlaceParagraphBreaks(entries);
+  JoinNumbers(entries);
+}
+
+// Lyrics timed line by line: at least one entry in three is a line break.
+bool SyncedByLines(const AHyphens& entries) {
+  const auto breaks = std::count_if(entries.begin(), entries.end(), IsLineBreak);
+  return breaks >= std::int64_t(entries.size()) / 3;
+}
+
+void ShowLineWiseMessage() {
+  Notify(Tr(QStringLiteral("Die Lyrics in diesem Midifile wurde zeilenweise synchronisiert!\r"
+                           "Die meisten Keyboards werden Schwierigkeiten bei der Anzeige haben.\r"
+                           "Auch können die Akkorde nicht über die Textzeilen angezeigt werden!"),
+            QStringLiteral("The Lyrics in this midifile are synchronized line wise!\r"
+                           "Many keyboards will not display the lyrics corectly.\r"
+                           "Also the chords can't be displayed over the text lines!")));
+}
+
+void SetTimes(const TSongModel& song, AHyphens& entries, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) entries[i].TimePosition = song.TickToMs(entries[i].SongPosition);
+}
+
+QString WithPlainApostrophes(QString text) {
+  for (QChar& c : text)
+    if (c == u'\u00B4' || c == u'`' || c == u'\u201A' || c == u'\u2018' || c == u'\u2019') c = u'\'';
+  return text;
+}
+
+}  // namespace
+
+bool isBlankLine(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
+}
+
+void TSongModel::ReadLyrics() {
+  const TLyricsSource source = ChooseLyricsSource(*this);
+  LyricsMetaType = source.MetaType;
+  LyricsTrack = source.Track;
+  AHyphens entries;
+  if (source.Found) {
+    std::lock_guard lock(ChainMutex());
+    entries = TLyricsWalk(*this, source.MetaType).Run(MidiTrack.at(std::size_t(source.Track)));
+  }
+  Shape(entries, source.MetaType == kTextMetaType);
+  SetTimes(*this, entries, entries.size());
+  HyphenArrayElements = std::int32_t(entries.size());
+  HyphenArrayCounter = HyphenArrayElements;
+  LyricsOnlyLines = !entries.empty() && SyncedByLines(entries);
+  if (entries.empty())
+    TextChanged = false;  // nothing is left to write back
+  else
+    entries.emplace_back();  // room for the closing entry
+  HyphenArray = std::move(entries);
+  if (LyricsOnlyLines) ShowLineWiseMessage();
+}
+
+void CompleteLoadedSyllables(TSongModel& song) {
+  const std::int32_t count = song.HyphenArrayElements;
+  if (count <= 0) return;
+  AHyphens& list = song.HyphenArray;
+  list.resize(std::size_t(count) + 1);
+  THyphens& closing = list[std::size_t(count)];
+  closing.Text = kLineBreakText;
+  closing.SongPosition = CheckedAdd(song.MaxSongPosition, kClosingEntryDistance);
+  // The title at 108; a line break after it, like every line break, 4 ticks
+  // after the entry before it.
+  list[0].SongPosition = kTitleTick;
+  for (std::size_t i = 1; i < std::size_t(count); ++i)
+    if (IsLineBreak(list[i])) list[i].SongPosition = CheckedAdd(list[i - 1].SongPosition, kSyllableGap);
+  for (std::size_t i = 0; i < std::size_t(count); ++i) {
+    list[i].MTC = song.SongPositionToMTC(list[i].SongPosition);
+    list[i].Text = WithPlainApostrophes(list[i].Text);
+  }
+  SetTimes(song, list, std::size_t(count));
+}

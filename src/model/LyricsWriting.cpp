@@ -1,0 +1,138 @@
+// The syllable list written back into the song: one lyric event per entry in
+// the "Lyrics" track, behind the copyright line when one is set.
+#include <mutex>
+
+#include "model/ChainEdit.h"
+#include "model/CheckedMath.h"
+#include "model/SongModel.h"
+#include "model/Syllables.h"
+#include "model/Win1252.h"
+
+namespace {
+
+constexpr std::int32_t kUnplaced = -1;
+
+template <class Removes>
+void RemoveEvents(TMyTrack& track, Removes&& removes) {
+  PtrMidiEvent before = track.TrkFirstEvent;
+  while (before && before->NextEvent) {
+    const PtrMidiEvent node = before->NextEvent;
+    if (removes(*node))
+      UnlinkEvent(track, before, node);
+    else
+      before = node;
+  }
+}
+
+// An artist line (entries 2 and 3) without a place goes to the start of the
+// second bar, or right behind the title when the lyrics begin before that.
+void PlaceArtistLine(TSongModel& song) {
+  AHyphens& list = song.HyphenArray;
+  if (song.HyphenArrayElements <= 5 || list.at(0).SongPosition != kTitleTick ||
+      list.at(1).SongPosition != kTitleTick + kSyllableGap || list.at(2).SongPosition != kUnplaced ||
+      list.at(3).SongPosition != kUnplaced)
+    return;
+  const std::int32_t secondBar = CheckedMul(song.TimeZone.at(0).TS_Numerator, song.SourceTimeBase);
+  const bool lyricsFirst = list.at(4).SongPosition < CheckedAdd(secondBar, kSyllableGap);
+  list[2].SongPosition = lyricsFirst ? kTitleTick + 2 * kSyllableGap : secondBar;
+  list[3].SongPosition = CheckedAdd(list[2].SongPosition, kSyllableGap);
+  for (std::size_t i : {2, 3}) list[i].MTC = song.SongPositionToMTC(list[i].SongPosition);
+}
+
+// Writes the entries into the "Lyrics" track, which holds no lyric event yet:
+// each before the first node later than itself, or right before the
+// end-of-track event when it lies at its tick; entries behind the end of the
+// song are not written.
+class TLyricEventWriter {
+ public:
+  explicit TLyricEventWriter(TSongModel& song)
+      : song_(song), track_(song.MidiTrack.at(song.NumberOfSourceTracks)) {}
+
+  void Write() {
+    bool copyrightPending = !song_.Configuration.CopyrightString.isEmpty();
+    std::int32_t& entry = song_.HyphenArrayCounter;
+    entry = NextWritten(0);
+    for (PtrMidiEvent before = track_.TrkFirstEvent; before && before->NextEvent;) {
+      const PtrMidiEvent next = before->NextEvent;
+      const bool endOfTrack = !next->NextEvent;
+      if (endOfTrack && next->Position < song_.MaxSongPosition) EndSongAt(*next, song_.MaxSongPosition);
+      PtrMidiEvent current = next;
+      if (copyrightPending) {
+        if (next->Position > 0) {
+          current = InsertCopyrightLine(before);
+          copyrightPending = false;
+        }
+      } else if (entry < song_.HyphenArrayElements &&
+                 GoesBefore(song_.HyphenArray.at(std::size_t(entry)), *next, endOfTrack)) {
+        const THyphens& syllable = song_.HyphenArray[std::size_t(entry)];
+        current = Insert(before, syllable.Text, syllable.SongPosition, false);
+        entry = NextWritten(entry + 1);
+      }
+      if (!current->NextEvent || entry >= song_.HyphenArrayElements) break;
+      before = current;
+    }
+  }
+
+ private:
+  // The next entry from `from` on that has a text, or HyphenArrayElements.
+  std::int32_t NextWritten(std::int32_t from) const {
+    while (from < song_.HyphenArrayElements && song_.HyphenArray.at(std::size_t(from)).Text.isEmpty()) ++from;
+    return from;
+  }
+
+  static bool GoesBefore(const THyphens& syllable, const TypMidiEvent& next, bool endOfTrack) {
+    return syllable.SongPosition < next.Position || (endOfTrack && syllable.SongPosition == next.Position);
+  }
+
+  void EndSongAt(TypMidiEvent& endOfTrack, std::int32_t tick) const {
+    endOfTrack.Position = tick;
+    endOfTrack.TimePosition = song_.TickToMs(tick);
+  }
+
+  // The copyright text and a line break at tick 0, hidden; returns the line break.
+  PtrMidiEvent InsertCopyrightLine(PtrMidiEvent before) {
+    const PtrMidiEvent text = Insert(before, song_.Configuration.CopyrightString, 0, true);
+    return Insert(text, kLineBreakText, 0, true);
+  }
+
+  PtrMidiEvent Insert(PtrMidiEvent before, const QString& text, std::int32_t tick, bool hidden) {
+    const PtrMidiEvent node = song_.NewEvent();
+    node->Command = 0xFF;
+    node->DType = 2;
+    node->MType = kLyricMetaType;
+    node->Meta = EncodeWin1252(text);
+    node->DLength = std::int32_t(node->Meta.size());
+    node->Position = tick;
+    node->TimePosition = song_.TickToMs(tick);
+    node->Hidden = hidden;
+    LinkEventAfter(track_, before, node);
+    return node;
+  }
+
+  TSongModel& song_;
+  TMyTrack& track_;
+};
+
+}  // namespace
+
+void TSongModel::RemoveLyricEvents() {
+  if (LyricsMetaType == kTextMetaType)
+    RemoveEvents(MidiTrack.at(std::size_t(LyricsTrack)),
+                 [](const TypMidiEvent& e) { return IsMetaEvent(e, kTextMetaType) && !IsXFHeaderEvent(e); });
+  RemoveEvents(MidiTrack.at(NumberOfSourceTracks),
+               [](const TypMidiEvent& e) { return IsMetaEvent(e, kLyricMetaType); });
+}
+
+void TSongModel::InsertLyrics() {
+  if (MidiTrack.size() <= NumberOfSourceTracks) return;  // no song
+  const std::int32_t playerTime = Player ? Player->TimePosition() : 0;
+  {
+    std::lock_guard lock(ChainMutex());
+    RemoveLyricEvents();
+    if (HyphenArrayElements <= 0) return;
+    PlaceArtistLine(*this);
+    TLyricEventWriter(*this).Write();
+    TextChanged = false;
+  }
+  if (Player) Player->MoveToTimePosition(playerTime);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The conventions of the syllable list HyphenArray, shared by everything that
+// reads or rebuilds it:
+// - entries 0 .. HyphenArrayElements - 1 in song order, each a syllable or "\r"
+//   alone for a line break, and a closing entry "\r" at MaxSongPosition + 100000;
+// - a syllable that ends a word ends with one blank, "_" is a blank inside one;
+// - entry 0 is the song's name at tick 108, entries lie at least 4 ticks apart,
+//   and each TimePosition is the time of its SongPosition.
+#include <QString>
+#include <cstdint>
+
+#include "model/SongRecords.h"
+
+class TSongModel;
+
+constexpr std::int32_t kTitleTick = 108;
+constexpr std::int32_t kSyllableGap = 4;
+constexpr std::int32_t kClosingEntryDistance = 100000;
+
+inline const QString kLineBreakText = QStringLiteral("\r");
+
+inline bool IsLineBreak(const THyphens& entry) { return entry.Text == kLineBreakText; }
+
+// True for an empty text and for one of blanks (U+0020) only.
+bool isBlankLine(const QString& text);
+
+// What loading does with the list ReadLyrics built: the title block at 108 and
+// 112, the closing entry, every line break 4 ticks after the entry before it,
+// the position texts, plain apostrophes, and every entry's time anew.
+void CompleteLoadedSyllables(TSongModel& song);
