@@ -22,6 +22,7 @@
 #include "chords/xf/LRB_XFChords.h"
 #include "lyrics/LRB_EditText.h"
 #include "model/Language.h"
+#include "model/MidiError.h"
 #include "model/Notifier.h"
 #include "platform/Hourglass.h"
 #include "platform/PlusMemo.h"
@@ -118,9 +119,14 @@ void TLRB_MainForm::BuildMenus() {
     MMF_Midifile.push_back(item);
   }
   MainMenu_File->addSeparator();
-  AddItem(MainMenu_File, "PM_FileSave")->setEnabled(false);
-  AddItem(MainMenu_File, "PM_FileSaveAs")->setEnabled(false);
-  AddItem(MainMenu_File, "PM_FileMulti");
+  QAction* save = AddItem(MainMenu_File, "PM_FileSave");
+  save->setEnabled(false);
+  connect(save, &QAction::triggered, this, &TLRB_MainForm::PM_FileSaveClick);
+  QAction* saveAs = AddItem(MainMenu_File, "PM_FileSaveAs");
+  saveAs->setEnabled(false);
+  connect(saveAs, &QAction::triggered, this, [this] { PM_FileSaveAsClick(); });
+  connect(AddItem(MainMenu_File, "PM_FileMulti"), &QAction::triggered, this,
+          &TLRB_MainForm::PM_FileMultiClick);
   MainMenu_File->addSeparator();
   connect(AddItem(MainMenu_File, "PM_FileExit"), &QAction::triggered, this,
           &TLRB_MainForm::PM_FileExitClick);
@@ -483,6 +489,7 @@ void TLRB_MainForm::ShowLoadedSong() {
   SetSongCaption();
   QuerryForRules = true;
   TextFileName.clear();
+  SaveFormat = MidiFileFormat;
   SetTextEditCaptions();
   EditingText = false;
 }
@@ -552,6 +559,52 @@ void TLRB_MainForm::MMF_Midifile1Click(int index) {
     WriteStrToReg(MyRegistry, QStringLiteral("LastMidiPathSource"), folder);
   }
   DateiOeffnen(file);
+}
+
+// --- Saving ---------------------------------------------------------------------------
+
+void TLRB_MainForm::PM_FileSaveClick() {
+  if (!MidiFileLoaded) return;
+  if (!IsWritableFormat(SaveFormat)) {
+    PM_FileSaveAsClick();
+    return;
+  }
+  SaveSong(MidiFileName, SaveFormat);
+}
+
+bool TLRB_MainForm::PM_FileSaveAsClick() {
+  IgnorePlayerCommands = true;
+  QFileDialog dialog(this);
+  SetUpSaveDialog(dialog, Configuration.LastMidiPathSource, QFileInfo(MidiFileName).fileName(),
+                  MidiFileFormat);
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  if (chosen)
+    SaveSong(dialog.selectedFiles().first(),
+             FormatOfSaveFilter(dialog.selectedNameFilter()).value_or(1));
+  IgnorePlayerCommands = false;
+  return chosen;
+}
+
+void TLRB_MainForm::PM_FileMultiClick() {
+  if (PM_FileOpenClick() && MidiFileLoaded) PM_FileSaveAsClick();
+}
+
+// The song, the caption and the recent list follow a file only once it was written.
+bool TLRB_MainForm::SaveSong(const QString& path, int format) {
+  bool saved = false;
+  try {
+    saved = format == 0 ? SaveToFileFormat0(path) : SaveToFileFormat1(path);
+  } catch (const EMidiError& error) {
+    Notify(error.Text());
+  } catch (const std::exception& error) {
+    Notify(QString::fromLocal8Bit(error.what()));
+  }
+  if (!saved) return false;
+  MidiFileName = path;
+  SaveFormat = format;
+  SetSongCaption();
+  AddToRecentFiles(path);
+  return true;
 }
 
 void TLRB_MainForm::dragEnterEvent(QDragEnterEvent* event) {

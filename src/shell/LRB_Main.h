@@ -49,6 +49,12 @@ class TLRB_MainForm : public QMainWindow, public TSongModel {
   // File - Open; true when a file was chosen.
   bool PM_FileOpenClick();
   void MMF_Midifile1Click(int index);
+  // File - Save: the loaded file in SaveFormat, as Save as when that cannot be written.
+  void PM_FileSaveClick();
+  // File - Save as; true when a file was chosen.
+  bool PM_FileSaveAsClick();
+  // Open and save at once: File - Open, then Save as after a good load.
+  void PM_FileMultiClick();
   void PM_FileExitClick();
   void WMDropFiles(const QList<QUrl>& urls);
   void OpenHandedOverFile(const QString& handOverText);
@@ -87,6 +93,7 @@ class TLRB_MainForm : public QMainWindow, public TSongModel {
   int WindowsMinorVersion = 0;
   QString WindowsVersion;
   QString XFChordHelperString;
+  std::int32_t SaveFormat = 0;  // the loaded file's format, then the format last saved in
 
   // Stored values that live outside Configuration.
   QString AudioOutDeviceName;
@@ -168,6 +175,7 @@ class TLRB_MainForm : public QMainWindow, public TSongModel {
   void AddToRecentFiles(const QString& file);
   void LeaveNoSong();
   void NoteFolderOfSong(const QString& file);
+  bool SaveSong(const QString& path, int format);
   TClientSize XFChordsClientSize() const;
 
   // Work that must wait for a complete start-up and for any running load,

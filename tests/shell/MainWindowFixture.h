@@ -9,19 +9,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
-#include <ostream>
 #include <stdexcept>
 
 #include "platform/SettingsStore.h"
 #include "shell/ApplicationWindows.h"
 #include "shell/LRB_Main.h"
 #include "support/NotifyRecorder.h"
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-  *out << "(\"" << texts.join(QStringLiteral("\", \"")).toStdString() << "\")";
-}
 
 // Records the calls of the connection points that playback and the lyric import fill.
 class TRecordingMainForm : public TLRB_MainForm {
