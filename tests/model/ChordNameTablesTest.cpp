@@ -20,7 +20,7 @@ TEST(ChordNameTables, IndexIsHalfSuffixAndRoot) {
     EXPECT_EQ(GermanChordNameTable.at(c.Index), QString::fromUtf8(c.German)) << c.Index;
   }
   EXPECT_EQ(ChordNameTable.size(), 3264u);
-  EXPECT_EQ(ChordNameTable[13 * 12], QString(u"C\u00B0"));
+  EXPECT_EQ(ChordNameTable[13 * 12], QStringLiteral("C") + QChar(0x00B0));
 }
 
 TEST(ChordNameTables, EveryEntryIsARootAndASuffix) {
