@@ -168,6 +168,7 @@ TEST(TempoOffset, RefusalsChangeNothingAndSayWhy) {
     ASSERT_EQ(messages.Messages.size(), 1u) << c.name;
     EXPECT_EQ(messages.Messages[0].Text, QStringLiteral("The tempo cannot be changed by this value!")) << c.name;
     EXPECT_EQ(messages.Messages[0].Caption, ApplicationTitle) << c.name;
+    EXPECT_TRUE(SongInvariantsHold(song)) << c.name;
   }
 }
 
