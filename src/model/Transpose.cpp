@@ -107,7 +107,8 @@ class TTransposer {
 
   // Each entry names its own event; one without a two-byte key signature is skipped.
   void TransposeKeySignatures(const TKeySignArray& keys) const {
-    const std::size_t count = std::min<std::size_t>(std::size_t(std::max(keys.Elements, 0)), keys.ValArray.size());
+    const std::size_t count =
+        std::min<std::size_t>(std::size_t(std::max(keys.Elements, 0)), keys.ValArray.size());
     for (std::size_t k = 0; k < count; ++k) {
       const TKeySigns& key = keys.ValArray[k];
       TypMidiEvent* event = key.MidiEvent;

@@ -37,7 +37,9 @@ QByteArray TransposeSongFile() {
   return file.Bytes();
 }
 
-void LoadTransposeSong(TSongModel& song) { song.LoadSongData(TransposeSongFile(), QStringLiteral("transpose.mid")); }
+void LoadTransposeSong(TSongModel& song) {
+  song.LoadSongData(TransposeSongFile(), QStringLiteral("transpose.mid"));
+}
 
 std::string PitchState(const TSongModel& song) {
   std::ostringstream out;
