@@ -62,6 +62,13 @@ class TSongWithView : public TSongModel {
   THyphens SeenClosing;
 };
 
+// A view that only looks at the chords.
+class TChordView : public TSongModel {
+ public:
+  void ShowLoadedLyrics() override { SeenChords = std::int32_t(XF_ChordsArray.size()); }
+  std::int32_t SeenChords = -1;
+};
+
 }  // namespace
 
 TEST(LyricsLoading, KaraokeFileBecomesLyricEvents) {
@@ -268,4 +275,17 @@ TEST(LyricsLoading, MoreThan65536EntriesFailTheLoad) {
   EXPECT_FALSE(song.MidiFileLoaded);
   EXPECT_EQ(song.HyphenArrayElements, 0);
   for (const TMyTrack& track : song.MidiTrack) EXPECT_EQ(track.TrkFirstEvent, nullptr);
+}
+
+TEST(LyricsLoading, TheViewFindsTheChordsRead) {
+  TSmfFile file(1, 480);
+  file.AddTrack().Tempo(500000).XFChord(0x31, 0).At(960).XFChord(0x35, 8).End();
+  TSmfTrack& track = file.AddTrack();
+  for (int i = 0; i < 5; ++i) track.At(std::uint32_t(i) * 240).Lyric("la ").NoteOn(0, 60, 90);
+  track.At(1920).NoteOff(0, 60).End();
+  TChordView song;
+  song.LoadSongData(file.Bytes(), QStringLiteral("chords.mid"));
+  EXPECT_EQ(song.SeenChords, 2);
+  EXPECT_EQ(song.HyphenArrayElements, 5);
+  EXPECT_TRUE(SongInvariantsHold(song));
 }
