@@ -42,6 +42,15 @@ class TSongModel {
   void LoadSongFile(const QString& path);
   void LoadSongData(const QByteArray& bytes, const QString& fileName);
 
+  // --- Saving (SongSaving.cpp, MidiFileWriters.h) ----------------------------
+  // Write the song as a Standard MIDI File of format 0 or format 1 and replace
+  // NewFileName with it once it is complete. True when the file was replaced;
+  // false without a song, or after the failure message with the old file left
+  // as it was. An event that cannot be encoded raises EMidiError before
+  // anything is written.
+  bool SaveToFileFormat0(const QString& NewFileName);
+  bool SaveToFileFormat1(const QString& NewFileName);
+
   // --- XF information header (XFInfoHeader.cpp) -------------------------------
   // The XF defaults every load starts from (today's date), with no XF event.
   void SetXFDefaults();

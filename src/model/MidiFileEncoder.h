@@ -1,0 +1,63 @@
+#pragma once
+// The bytes of a Standard MIDI File: one event encoder, shared by every form the
+// writers produce, and the file around the track chunks.
+#include <QByteArray>
+#include <cstdint>
+
+#include "model/SongRecords.h"
+
+// Raises EMidiError "Error coding the midi file!" in the program's language.
+[[noreturn]] void RaiseMidiCodingError();
+
+// Appends the variable-length quantity of `value` (7 bits a byte, most
+// significant group first). Values outside 0..0x0FFFFFFF cannot be encoded.
+void AppendVarLen(QByteArray& out, std::int64_t value);
+
+// Meta and system-exclusive events of length 0 other than the End of Track
+// (emptied lyrics, replaced chords) are left out of the file.
+bool WritesNothing(const TypMidiEvent& event);
+bool IsMetaOfType(const TypMidiEvent& event, std::int16_t type);
+bool IsEndOfTrack(const TypMidiEvent& event);
+bool IsChannelStatus(std::uint8_t status);  // $80..$EF
+
+// Appends one track chunk to a file: "MTrk", its length, its events.
+//
+// Delta times count from a reference that never moves back, so an event
+// earlier than the one before it is written at that one's tick and later events
+// keep their own. Running status: a channel message leaves out a status byte
+// equal to the last one written; any other written event ends running status.
+// A lyric's "_" is written as a blank.
+class TTrackChunkEncoder {
+ public:
+  explicit TTrackChunkEncoder(QByteArray& file);
+  void Put(const TypMidiEvent& event);
+  // Writes the chunk's length into its header.
+  void Close();
+
+ private:
+  void PutDelta(std::int32_t position);
+  void PutChannelMessage(const TypMidiEvent& event);
+  void PutMeta(const TypMidiEvent& event);
+  void PutData(const TypMidiEvent& event, bool blanksForUnderscores);
+
+  QByteArray& file_;
+  qsizetype lengthField_;
+  std::int64_t reference_ = 0;
+  std::uint8_t runningStatus_ = 0;
+};
+
+// A whole file: the header, then the chunks. The track count goes into the
+// header when the file is finished.
+class TMidiFileEncoder {
+ public:
+  TMidiFileEncoder(std::uint16_t format, std::uint16_t timeBase);
+  TTrackChunkEncoder BeginTrack();
+  // Puts every event of a chain, from `first` on, into a chunk of its own.
+  void PutTrack(const TypMidiEvent* first);
+  // The file bytes; more than 65535 chunks cannot be counted in the header.
+  QByteArray Finish();
+
+ private:
+  QByteArray file_;
+  std::int64_t tracks_ = 0;
+};

@@ -1,0 +1,99 @@
+// Every file of the shared test folder that loads is saved in both formats; the
+// saved file loads again, and saving that song once more gives the same bytes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+
+#include "WrittenFile.h"
+#include "model/MidiError.h"
+#include "support/ModelInvariants.h"
+#include "support/NotifyRecorder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+QDir TestFolder() { return QDir(QStringLiteral(LRB_TESTDATA_DIR)); }
+
+std::vector<std::string> MidiFiles() {
+  std::vector<std::string> files;
+  for (const QString& name :
+       TestFolder().entryList({QStringLiteral("*.mid")}, QDir::Files, QDir::Name))
+    files.push_back(name.toStdString());
+  return files;
+}
+
+std::string TestName(const testing::TestParamInfo<std::string>& info) {
+  QString name = QFileInfo(QString::fromStdString(info.param)).completeBaseName();
+  for (QChar& c : name)
+    if (!c.isLetterOrNumber()) c = QLatin1Char('_');
+  return name.toStdString();
+}
+
+// Every channel message of the song (tick, status, data bytes) and every lyric
+// as a file holds it, in a fixed order.
+std::vector<std::string> MusicOf(const TSongModel& song) {
+  std::vector<std::string> music;
+  for (const TMyTrack& track : song.MidiTrack) {
+    for (PtrMidiEvent e : ChainNodes(track)) {
+      if (e->DType == 1)
+        music.push_back(QStringLiteral("%1 %2 %3 %4")
+                            .arg(e->Position, 8, 10, QLatin1Char('0'))
+                            .arg(e->Command, 2, 16)
+                            .arg(e->Value[0])
+                            .arg(e->DLength == 3 ? e->Value[1] : 0)
+                            .toStdString());
+      if (e->MType == 0x05 && e->DLength > 0)
+        music.push_back(
+            QStringLiteral("%1 lyric ").arg(e->Position, 8, 10, QLatin1Char('0')).toStdString() +
+            e->Meta.left(e->DLength).replace('_', ' ').toStdString());
+    }
+  }
+  std::sort(music.begin(), music.end());
+  return music;
+}
+
+using TSave = bool (TSongModel::*)(const QString&);
+
+// Saves the song, checks the file is well formed and loads it into `reloaded`.
+QByteArray SaveAndReload(TSongModel& song, TSave save, const QString& path, TSongModel& reloaded) {
+  EXPECT_TRUE((song.*save)(path));
+  const QByteArray bytes = ReadTestFile(path);
+  ParseWrittenFile(bytes);
+  reloaded.LoadSongFile(path);
+  EXPECT_TRUE(ChainInvariantsHold(reloaded));
+  return bytes;
+}
+
+}  // namespace
+
+class SaveRoundTrip : public testing::TestWithParam<std::string> {};
+
+TEST_P(SaveRoundTrip, SavedSongsLoadAndSaveAgainToTheSameBytes) {
+  const TLanguageScope english(QStringLiteral("Englisch"));
+  const TTodayScope today(FixtureDate());
+  TNotifyRecorder messages;
+  TSongModel song;
+  try {
+    song.LoadSongFile(TestFolder().filePath(QString::fromStdString(GetParam())));
+  } catch (const EMidiError&) {
+    GTEST_SKIP() << "refused on loading";
+  }
+  QTemporaryDir dir;
+  for (const auto& [save, format] : {std::pair{&TSongModel::SaveToFileFormat0, 0},
+                                     std::pair{&TSongModel::SaveToFileFormat1, 1}}) {
+    SCOPED_TRACE(format);
+    const QString path = dir.filePath(QStringLiteral("saved.mid"));
+    TSongModel first, second;
+    const QByteArray written = SaveAndReload(song, save, path, first);
+    EXPECT_EQ(first.MidiFileFormat, format);
+    EXPECT_EQ(MusicOf(first), MusicOf(song));
+    const QByteArray rewritten = SaveAndReload(first, save, path, second);
+    EXPECT_EQ(rewritten.toHex(' ').toStdString(), written.toHex(' ').toStdString());
+  }
+  EXPECT_TRUE(messages.Messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedFolder, SaveRoundTrip, testing::ValuesIn(MidiFiles()), TestName);
