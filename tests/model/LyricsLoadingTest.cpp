@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include "LyricsSong.h"
 #include "model/MidiError.h"
@@ -288,4 +289,28 @@ TEST(LyricsLoading, TheViewFindsTheChordsRead) {
   EXPECT_EQ(song.SeenChords, 2);
   EXPECT_EQ(song.HyphenArrayElements, 5);
   EXPECT_TRUE(SongInvariantsHold(song));
+}
+
+TEST(LyricsLoading, SavedLyricsLoadAgainAsTheyWere) {
+  for (const QString& copyright : {QString(), QStringLiteral("(c) Me")}) {
+    QTemporaryDir folder;
+    TSongModel song;
+    song.Configuration.CopyrightString = copyright;
+    song.LoadSongFile(TestFile("test-karaoke-kar.mid"));
+    const TEntries loaded = Entries(song);
+    const QString format0 = folder.filePath(QStringLiteral("zero.mid"));
+    const QString format1 = folder.filePath(QStringLiteral("one.mid"));
+    ASSERT_TRUE(song.SaveToFileFormat0(format0));
+    ASSERT_TRUE(song.SaveToFileFormat1(format1));
+    for (const QString& path : {format0, format1}) {
+      const std::string where = (copyright + u' ' + path).toStdString();
+      TSongModel again;
+      again.Configuration.CopyrightString = copyright;
+      again.LoadSongFile(path);
+      EXPECT_EQ(again.LyricsMetaType, kLyricType) << where;
+      EXPECT_EQ(Entries(again), loaded) << where;  // the copyright line is no syllable
+      EXPECT_EQ(LyricEvents(again).size(), loaded.size() + (copyright.isEmpty() ? 0 : 2)) << where;
+      EXPECT_TRUE(SongInvariantsHold(again)) << where;
+    }
+  }
 }
