@@ -39,6 +39,7 @@ struct TTempoFixture {
   explicit TTempoFixture(std::int32_t us = 500000) {
     song.LoadSongData(TempoSongFile({{0, us}}), QStringLiteral("tempo.mid"));
     SetSyllableLists(song, {{480, QStringLiteral("Hal")}, {960, QStringLiteral("lo ")}});
+    song.InsertLyrics();
     host.Probe = [this] { return QString::fromStdString(Hex(FirstTempoEvent(song)->Meta)); };
   }
 

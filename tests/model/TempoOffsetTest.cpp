@@ -84,6 +84,7 @@ TEST(TempoOffset, EveryEventAndItsOwnEntryMoveByWholeBeatsPerMinute) {
     TSongModel song;
     LoadSong(song, c.tempos);
     SetSyllableLists(song, {{240, QStringLiteral("La ")}, {3000, QStringLiteral("la")}});
+    song.InsertLyrics();
     const TNotifyRecorder messages;
     ASSERT_TRUE(ApplyTempoOffset(song, c.delta)) << c.name;
     EXPECT_TRUE(messages.Messages.empty()) << c.name;
@@ -160,6 +161,7 @@ TEST(TempoOffset, RefusalsChangeNothingAndSayWhy) {
     TSongModel song;
     LoadSong(song, c.tempos);
     SetSyllableLists(song, {{240, QStringLiteral("La")}});
+    song.InsertLyrics();
     if (c.heldAfterLoading >= 0) TempoEvents(song)[0]->Meta = TempoBytes(c.heldAfterLoading);
     const std::string before = TempoState(song);
     const TNotifyRecorder messages;

@@ -58,8 +58,6 @@ void SetSyllableLists(TSongModel& song, const std::vector<THandSyllable>& syllab
     sentinel.TimePosition = song.TickToMs(sentinel.SongPosition);
     song.HyphenArray.push_back(sentinel);
   }
-  // A loaded song carries its syllables as lyric events too.
-  if (song.MidiFileLoaded) song.InsertLyrics();
 }
 
 QByteArray TempoBytes(std::int32_t us) {
