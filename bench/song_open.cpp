@@ -1,7 +1,9 @@
 // Opening a song as the user waits for it: a generated format 1 song of 16
-// tracks and 200,000 events, written to a file once and loaded again and again
-// into one model, as reopening does; then the same through the main window
-// (view filled, menus set, recent list stored), and the start-up's windows.
+// tracks and 200,000 events besides 20,000 syllables, written to a file once and
+// loaded again and again into one model, as reopening does. The syllables are
+// lyric events, or the text events of a karaoke file. Then the same through the
+// main window (view filled, menus set, recent list stored), and the start-up's
+// windows.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -22,8 +24,8 @@ namespace {
 constexpr int kDivision = 480;
 constexpr int kTracks = 16;
 constexpr int kEvents = 200000;
-constexpr int kLyrics = 2000;
-constexpr int kXFChords = 300;
+constexpr int kLyrics = 20000;
+constexpr int kXFChords = 2000;
 constexpr int kTimeSignatures = 10;
 
 // The conductor track: tempo changes, time signatures and XF chords spread
@@ -44,41 +46,72 @@ void FillConductor(TSmfTrack& track, int tempoChanges, std::uint32_t songTicks) 
   track.End();
 }
 
-// A channel track: bank, program, then notes under running status (the note-off
-// is a note-on with velocity 0) with a controller now and then.
-void FillChannelTrack(TSmfTrack& track, int channel, int events, bool withLyrics) {
+// The syllables of the first channel track: lyric events with a line break
+// after every seventh, or the text events of a karaoke file with its header and
+// a "/" at the start of every eighth.
+class TSyllables {
+ public:
+  explicit TSyllables(bool karaoke) : karaoke_(karaoke) {}
+
+  void Header(TSmfTrack& track) const {
+    if (karaoke_) track.Text(1, "@KMIDI KARAOKE FILE").Text(1, "@T Song").Text(1, "@T Singer");
+  }
+
+  void Put(TSmfTrack& track) {
+    const int n = written_++;
+    if (karaoke_)
+      track.Text(1, n % 8 == 0 ? QByteArray("/la") : QByteArray("la "));
+    else
+      track.Lyric(n % 8 == 7 ? QByteArray("\r") : QByteArray("la "));
+  }
+
+  int Written() const { return written_; }
+
+ private:
+  bool karaoke_;
+  int written_ = 0;
+};
+
+// A channel track: bank, program, then notes (the note-off is a note-on with
+// velocity 0) with a controller now and then, and the syllables spread evenly
+// between the notes when it carries them.
+void FillChannelTrack(TSmfTrack& track, int channel, int events, TSyllables* syllables) {
   track.Name("Track").Control(channel, 0, 0).Control(channel, 32, 0).Program(channel, channel * 5);
+  if (syllables) syllables->Header(track);
   events -= 3;
-  int lyrics = withLyrics ? kLyrics : 0;
-  const int lyricEvery = withLyrics ? std::max(1, events / kLyrics) : 0;
+  const int notes = events * 16 / 33;  // two note events per note, a controller every 16
   for (int i = 0; events > 0; ++i) {
     const int key = 48 + (i * 7) % 24;
-    track.Delta(60).NoteOn(channel, key, 90).Delta(60).RunningData(key, 0);
+    const std::uint32_t on = std::uint32_t(i) * 120 + 60;
+    track.At(on).NoteOn(channel, key, 90);
+    const int due = syllables ? std::min(kLyrics, int(std::int64_t(kLyrics) * (i + 1) / notes)) : 0;
+    for (int k = 0; syllables && syllables->Written() < due; ++k)
+      syllables->Put(track.At(on + std::uint32_t(k) * 8));
+    track.At(on + 60).NoteOn(channel, key, 0);
     events -= 2;
-    if (lyrics > 0 && i % lyricEvery == 0) {
-      track.Delta(0).Lyric(i % 8 == 7 ? QByteArray("\r") : QByteArray("la"));
-      --lyrics;
-      --events;
-    }
     if (i % 16 == 0 && events > 0) {
       track.Delta(0).Control(channel, 7, 100 - i % 20);
       --events;
     }
   }
+  while (syllables && syllables->Written() < kLyrics) syllables->Put(track.Delta(8));
   track.End();
 }
 
-QByteArray GeneratedSong(int tempoChanges) {
+QByteArray GeneratedSong(int tempoChanges, bool karaoke) {
   TSmfFile file(1, kDivision);
+  TSyllables syllables(karaoke);
   const int perTrack = (kEvents - kXFChords - kTimeSignatures - tempoChanges) / (kTracks - 1);
   const std::uint32_t songTicks = std::uint32_t(perTrack / 2) * 120;
   FillConductor(file.AddTrack(), tempoChanges, songTicks);
-  for (int t = 1; t < kTracks; ++t) FillChannelTrack(file.AddTrack(), t - 1, perTrack, t == 1);
+  for (int t = 1; t < kTracks; ++t)
+    FillChannelTrack(file.AddTrack(), t - 1, perTrack, t == 1 ? &syllables : nullptr);
   return file.Bytes();
 }
 
-// Opens the song with state.range(0) tempo changes; reports the time per load
-// and, as counters, the milliseconds per megabyte and the megabytes per second.
+// Opens the song with state.range(0) tempo changes, a karaoke file when
+// state.range(1) is 1; reports the time per load and, as counters, the
+// milliseconds per megabyte and the megabytes per second.
 // The file's events: every node but the port, end-of-track and "Lyrics" name events.
 std::int64_t FileEvents(const TSongModel& song) {
   std::int64_t nodes = -1;
@@ -90,7 +123,7 @@ std::int64_t FileEvents(const TSongModel& song) {
 void BM_OpenSong(benchmark::State& state) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("song.mid"));
-  const QByteArray bytes = GeneratedSong(int(state.range(0)));
+  const QByteArray bytes = GeneratedSong(int(state.range(0)), state.range(1) == 1);
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
     state.SkipWithError("cannot write the song file");
@@ -109,17 +142,19 @@ void BM_OpenSong(benchmark::State& state) {
   const double loads = double(state.iterations());
   state.counters["file_MB"] = megabytes;
   state.counters["events"] = double(FileEvents(song));
+  state.counters["syllables"] = double(song.HyphenArrayElements);
   state.counters["ms_per_MB"] = seconds * 1000.0 / loads / megabytes;
   state.counters["MB_per_s"] = megabytes * loads / seconds;
 }
 
-// The generated song with state.range(0) tempo changes in a file of its own.
+// The generated song in a file of its own.
 class TGeneratedSongFile {
  public:
-  explicit TGeneratedSongFile(int tempoChanges)
+  TGeneratedSongFile(int tempoChanges, bool karaoke)
       : path_(folder_.filePath(QStringLiteral("song.mid"))) {
     QFile file(path_);
-    written_ = file.open(QIODevice::WriteOnly) && file.write(GeneratedSong(tempoChanges)) > 0;
+    written_ = file.open(QIODevice::WriteOnly) &&
+               file.write(GeneratedSong(tempoChanges, karaoke)) > 0;
   }
   bool Written() const { return written_; }
   const QString& Path() const { return path_; }
@@ -154,7 +189,7 @@ void BM_OpenKaraokeFile(benchmark::State& state) {
 }
 
 void BM_OpenGeneratedSongInWindow(benchmark::State& state) {
-  const TGeneratedSongFile file(int(state.range(0)));
+  const TGeneratedSongFile file(int(state.range(0)), state.range(1) == 1);
   if (!file.Written()) {
     state.SkipWithError("cannot write the song file");
     return;
@@ -173,13 +208,14 @@ void BM_CreateWindows(benchmark::State& state) {
 
 }  // namespace
 
-// 200 tempo changes as in a real song; 20,000 show that the zone work stays linear.
-BENCHMARK(BM_OpenSong)->ArgName("tempo_changes")->Arg(200)->Arg(20000)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+// 200 tempo changes as in a real song, with lyric events and as a karaoke
+// file; 20,000 show that the zone work stays linear.
+BENCHMARK(BM_OpenSong)->ArgNames({"tempo_changes", "karaoke"})->Args({200, 0})->Args({200, 1})
+    ->Args({20000, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenKaraokeFile)->ArgName("window")->Arg(0)->Arg(1)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenGeneratedSongInWindow)->ArgName("tempo_changes")->Arg(200)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenGeneratedSongInWindow)->ArgNames({"tempo_changes", "karaoke"})
+    ->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CreateWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The windows need an application object; no display is needed.

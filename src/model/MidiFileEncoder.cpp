@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "model/ChainEdit.h"
 #include "model/MidiError.h"
 
 namespace {
 
 constexpr std::uint8_t kMeta = 0xFF;
 constexpr std::int16_t kEndOfTrackType = 0x2F;
-constexpr std::int16_t kLyricType = 0x05;
 constexpr std::int64_t kLargestVarLen = 0x0FFFFFFF;
 
 void AppendBigEndian(QByteArray& out, std::uint32_t value, int bytes) {
@@ -48,11 +48,7 @@ void AppendVarLen(QByteArray& out, std::int64_t value) {
   out.append(groups[0]);
 }
 
-bool IsMetaOfType(const TypMidiEvent& event, std::int16_t type) {
-  return event.DType == 2 && event.Command == kMeta && event.MType == type;
-}
-
-bool IsEndOfTrack(const TypMidiEvent& event) { return IsMetaOfType(event, kEndOfTrackType); }
+bool IsEndOfTrack(const TypMidiEvent& event) { return IsMetaEvent(event, kEndOfTrackType); }
 
 bool IsChannelStatus(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
 
@@ -120,7 +116,7 @@ void TTrackChunkEncoder::PutMeta(const TypMidiEvent& event) {
   if (event.DLength == 0)
     file_.append('\0');
   else
-    PutData(event, event.MType == kLyricType);
+    PutData(event, event.MType == kLyricMetaType);
 }
 
 void TTrackChunkEncoder::PutData(const TypMidiEvent& event, bool blanksForUnderscores) {

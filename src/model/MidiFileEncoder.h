@@ -16,7 +16,6 @@ void AppendVarLen(QByteArray& out, std::int64_t value);
 // Meta and system-exclusive events of length 0 other than the End of Track
 // (emptied lyrics, replaced chords) are left out of the file.
 bool WritesNothing(const TypMidiEvent& event);
-bool IsMetaOfType(const TypMidiEvent& event, std::int16_t type);
 bool IsEndOfTrack(const TypMidiEvent& event);
 bool IsChannelStatus(std::uint8_t status);  // $80..$EF
 

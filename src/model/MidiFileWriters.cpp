@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "model/ChainEdit.h"
 #include "model/MidiError.h"
 #include "model/MidiFileEncoder.h"
 #include "model/SongModel.h"
@@ -21,7 +22,6 @@ constexpr std::uint8_t kMeta = 0xFF;
 constexpr std::int16_t kCopyright = 0x02;
 constexpr std::int16_t kTrackName = 0x03;
 constexpr std::int16_t kInstrumentName = 0x04;
-constexpr std::int16_t kLyric = 0x05;
 
 using TEventList = std::vector<const TypMidiEvent*>;
 
@@ -60,7 +60,7 @@ std::vector<const TypMidiEvent*> MissingXFHeader(const TSongModel& song, TMadeEv
 // name at most, events that write nothing and the End of Track that closes it.
 bool HoldsOnlyPortNameAndEnd(const TMyTrack& track) {
   const TypMidiEvent* e = track.TrkFirstEvent ? track.TrkFirstEvent->NextEvent : nullptr;
-  if (e && IsMetaOfType(*e, kTrackName)) e = e->NextEvent;
+  if (e && IsMetaEvent(*e, kTrackName)) e = e->NextEvent;
   for (; e; e = e->NextEvent)
     if (!WritesNothing(*e) && !(IsEndOfTrack(*e) && !e->NextEvent)) return false;
   return true;
@@ -158,7 +158,7 @@ class TFormat0Merge {
   void MergeTrack(const TMyTrack& track) {
     const TypMidiEvent* e = track.TrkFirstEvent;
     while (e && SkippedAtStart(*e)) e = e->NextEvent;
-    if (e && IsMetaOfType(*e, kCopyright)) copyrightTaken_ = true;
+    if (e && IsMetaEvent(*e, kCopyright)) copyrightTaken_ = true;
     TTrackMerge merge(merged_);
     // An event that writes nothing may go in too: the encoder passes it over.
     while (e && !IsEndOfTrack(*e) && merge.Add(e)) e = e->NextEvent;
@@ -347,7 +347,7 @@ class TSpreadForm {
 // is left out when it adds nothing.
 bool IsEmptyLyricsTrack(const TMyTrack& track) {
   const TypMidiEvent* name = track.TrkFirstEvent ? track.TrkFirstEvent->NextEvent : nullptr;
-  if (!name || !IsMetaOfType(*name, kTrackName)) return false;
+  if (!name || !IsMetaEvent(*name, kTrackName)) return false;
   const QByteArray text = TextOf(*name);
   return (text == "Lyrics" || text == "Koevrant") && HoldsOnlyPortNameAndEnd(track);
 }
@@ -359,7 +359,7 @@ TFormat1File TrackByTrack(const TSongModel& song) {
     if (IsEmptyLyricsTrack(track)) continue;
     file.PutTrack(track.TrkFirstEvent);
     for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
-      if (IsMetaOfType(*e, kLyric) && TextOf(*e).contains('_'))
+      if (IsMetaEvent(*e, kLyricMetaType) && TextOf(*e).contains('_'))
         result.LyricsWithUnderscores.push_back(e);
   }
   result.Bytes = file.Finish();

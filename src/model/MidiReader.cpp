@@ -9,6 +9,7 @@
 #include "model/MidiError.h"
 #include "model/MidiReadCursor.h"
 #include "model/PatchNameLookup.h"
+#include "model/PlaybackSpeed.h"
 #include "model/SongModel.h"
 #include "model/Win1252.h"
 
@@ -440,12 +441,12 @@ class TMidiDecoder {
     const std::int32_t value = std::uint8_t(node.Meta.at(0)) << 16 |
                                std::uint8_t(node.Meta.at(1)) << 8 | std::uint8_t(node.Meta.at(2));
     // A tempo of 0 cannot be timed; below 916 microseconds the beats per
-    // minute do not fit 16 bits.
+    // minute do not fit 16 bits (BeatsPerMinute throws).
     if (value == 0) RaiseMalformedMidiFile();
     TTempo& entry = song_.TempoArray.at(std::size_t(song_.TempoArrayCounter++));
     entry.SongPosition = node.Position;
     entry.TempoLongInt = entry.OriginalTempoLongint = entry.OldTempoLongInt = value;
-    entry.Tempo = RoundHalfEven<std::uint16_t>(60000000.0 / value);
+    entry.Tempo = BeatsPerMinute(value);
   }
 
   void StoreTimeSignature(const TypMidiEvent& node) {

@@ -111,7 +111,6 @@ class TSongModel {
   std::uint16_t SourceTimeBase = 0;
   std::uint16_t NumberOfSourceTracks = 0;
   QString SongMetaName;
-  QByteArray DestMidi;  // output buffer of the writers
 
   // --- Chains --------------------------------------------------------------
   std::vector<TMyTrack> MidiTrack;  // source tracks, then the "Lyrics" track
@@ -195,7 +194,6 @@ class TSongModel {
 
  private:
   void RemoveLyricEvents();
-  std::uint8_t PrevCommand = 0;  // last status byte written: the writers' running status
   TEventPool Pool;
   TChainMutex chainMutex_;
 };

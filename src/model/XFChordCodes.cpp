@@ -34,7 +34,7 @@ QString XFNoteText(std::uint8_t note) {
       QStringLiteral("bbb"), QStringLiteral("bb"), QStringLiteral("b"), QString(),
       QStringLiteral("#"),   QStringLiteral("##"), QStringLiteral("###")};
   const int accidental = note >> 4;
-  QString text(QChar(kNoteLetters[letter - 1]));
+  QString text{QChar(kNoteLetters[letter - 1])};
   if (accidental < 7) text += accidentals[accidental];
   return text;
 }

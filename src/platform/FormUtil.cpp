@@ -1,8 +1,11 @@
 #include "platform/FormUtil.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "platform/Scaling.h"
@@ -49,8 +52,34 @@ void CentreOnMainWindowAtEachShow(QWidget* form) {
   form->installEventFilter(new TCentreOnShow(form));
 }
 
+void SetFormFont(QWidget* form, const char* family, int pointSize, bool bold) {
+  QFont font = form->font();
+  font.setFamilies({QString::fromLatin1(family)});
+  font.setPointSize(pointSize);
+  font.setBold(bold);
+  form->setFont(font);
+}
+
 void SetUpDialogForm(QWidget* form, int clientWidth, int clientHeight) {
   RemoveBorderIcons(form);
   SetClientSize(form, clientWidth, clientHeight);
   CentreOnMainWindowAtEachShow(form);
+}
+
+void LayOutAboveButtons(QWidget* form, QWidget* content, const QList<QWidget*>& buttons) {
+  auto* row = new QHBoxLayout;
+  for (QWidget* button : buttons) row->addWidget(button);
+  auto* layout = new QVBoxLayout(form);
+  layout->setSizeConstraint(QLayout::SetNoConstraint);  // the design size holds, whatever the fonts
+  layout->setContentsMargins(3, 3, 3, 3);
+  layout->setSpacing(4);
+  layout->addWidget(content);
+  layout->addLayout(row);
+}
+
+void ShowWithActiveControl(QWidget* form, QWidget* activeControl) {
+  form->show();
+  form->raise();
+  form->activateWindow();
+  activeControl->setFocus();
 }

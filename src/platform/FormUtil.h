@@ -1,6 +1,8 @@
 #pragma once
 // Window set-up shared by the program's dialogs: sizes given in 96-dpi design
 // units, a title bar without system buttons, and centring on the main window.
+#include <QList>
+
 class QWidget;
 
 // Gives the form a client area of width × height design units on its screen.
@@ -13,3 +15,12 @@ void CentreOnMainWindowAtEachShow(QWidget* form);
 
 // All three at once: the usual frame of a dialog.
 void SetUpDialogForm(QWidget* form, int clientWidth, int clientHeight);
+
+// The form's font: the family at the point size, bold or not; where the system
+// lacks the family, its substitute.
+void SetFormFont(QWidget* form, const char* family, int pointSize, bool bold);
+
+// A small dialog's layout: its content above a row of buttons.
+void LayOutAboveButtons(QWidget* form, QWidget* content, const QList<QWidget*>& buttons);
+// Shows the form in front with the focus on its active control.
+void ShowWithActiveControl(QWidget* form, QWidget* activeControl);

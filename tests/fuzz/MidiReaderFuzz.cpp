@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes go through the headless load; a song that loads
-// must hold the model's invariants and survive a change of playback speed there
-// and back and the position texts at its edges.
+// must hold the model's invariants, after its syllables are written back once
+// more too, and survive a change of playback speed there and back and the
+// position texts at its edges.
 #include <QByteArray>
 #include <QString>
 #include <cstdio>
@@ -34,6 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   CheckInvariants(song, "load");
+  if (song.HyphenArrayElements > 0) {
+    song.InsertLyrics();  // writing the syllables back again changes nothing
+    CheckInvariants(song, "written back again");
+  }
   try {
     song.Configuration.PlaybackSpeed = 5;
     song.SlowDownTempo();

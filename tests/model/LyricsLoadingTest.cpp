@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include "LyricsSong.h"
 #include "model/MidiError.h"
@@ -60,6 +61,13 @@ class TSongWithView : public TSongModel {
   }
   TEntries Seen;
   THyphens SeenClosing;
+};
+
+// A view that only looks at the chords.
+class TChordView : public TSongModel {
+ public:
+  void ShowLoadedLyrics() override { SeenChords = std::int32_t(XF_ChordsArray.size()); }
+  std::int32_t SeenChords = -1;
 };
 
 }  // namespace
@@ -268,4 +276,41 @@ TEST(LyricsLoading, MoreThan65536EntriesFailTheLoad) {
   EXPECT_FALSE(song.MidiFileLoaded);
   EXPECT_EQ(song.HyphenArrayElements, 0);
   for (const TMyTrack& track : song.MidiTrack) EXPECT_EQ(track.TrkFirstEvent, nullptr);
+}
+
+TEST(LyricsLoading, TheViewFindsTheChordsRead) {
+  TSmfFile file(1, 480);
+  file.AddTrack().Tempo(500000).XFChord(0x31, 0).At(960).XFChord(0x35, 8).End();
+  TSmfTrack& track = file.AddTrack();
+  for (int i = 0; i < 5; ++i) track.At(std::uint32_t(i) * 240).Lyric("la ").NoteOn(0, 60, 90);
+  track.At(1920).NoteOff(0, 60).End();
+  TChordView song;
+  song.LoadSongData(file.Bytes(), QStringLiteral("chords.mid"));
+  EXPECT_EQ(song.SeenChords, 2);
+  EXPECT_EQ(song.HyphenArrayElements, 5);
+  EXPECT_TRUE(SongInvariantsHold(song));
+}
+
+TEST(LyricsLoading, SavedLyricsLoadAgainAsTheyWere) {
+  for (const QString& copyright : {QString(), QStringLiteral("(c) Me")}) {
+    QTemporaryDir folder;
+    TSongModel song;
+    song.Configuration.CopyrightString = copyright;
+    song.LoadSongFile(TestFile("test-karaoke-kar.mid"));
+    const TEntries loaded = Entries(song);
+    const QString format0 = folder.filePath(QStringLiteral("zero.mid"));
+    const QString format1 = folder.filePath(QStringLiteral("one.mid"));
+    ASSERT_TRUE(song.SaveToFileFormat0(format0));
+    ASSERT_TRUE(song.SaveToFileFormat1(format1));
+    for (const QString& path : {format0, format1}) {
+      const std::string where = (copyright + u' ' + path).toStdString();
+      TSongModel again;
+      again.Configuration.CopyrightString = copyright;
+      again.LoadSongFile(path);
+      EXPECT_EQ(again.LyricsMetaType, kLyricType) << where;
+      EXPECT_EQ(Entries(again), loaded) << where;  // the copyright line is no syllable
+      EXPECT_EQ(LyricEvents(again).size(), loaded.size() + (copyright.isEmpty() ? 0 : 2)) << where;
+      EXPECT_TRUE(SongInvariantsHold(again)) << where;
+    }
+  }
 }

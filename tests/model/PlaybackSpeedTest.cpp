@@ -11,6 +11,7 @@
 #include "support/HandBuiltSong.h"
 #include "support/ModelInvariants.h"
 #include "support/SmfBuilder.h"
+#include "support/SongFixtures.h"
 
 namespace {
 
@@ -50,24 +51,12 @@ PtrMidiEvent FirstTempoEvent(const TSongModel& song, int track = 0) {
   return nullptr;
 }
 
-struct TTempoEvent {
-  std::int32_t tick;
-  std::int32_t us;
-};
-
 // Loads a song at the playback speed of the model's settings.
 using TLoad = std::function<void(TSongModel&)>;
 
-// A song of TB 480 in 4/4 with these tempo events in track 0 and notes up to
-// tick 3839 in track 1, read from a file as a user opens it ...
+// A song with these tempo events read from a file as a user opens it ...
 TLoad FromFile(const std::vector<TTempoEvent>& tempos) {
-  TSmfFile file(1, 480);
-  TSmfTrack& conductor = file.AddTrack();
-  conductor.TimeSig(4, 2);
-  for (const TTempoEvent& t : tempos) conductor.At(std::uint32_t(t.tick)).Tempo(std::uint32_t(t.us));
-  conductor.End();
-  file.AddTrack().NoteOn(0, 60, 100).At(1000).NoteOff(0, 60).At(3839).NoteOn(0, 62, 100).End();
-  const QByteArray bytes = file.Bytes();
+  const QByteArray bytes = TempoSongFile(tempos);
   return [bytes](TSongModel& song) { song.LoadSongData(bytes, QStringLiteral("speed.mid")); };
 }
 

@@ -1,6 +1,8 @@
 #include "support/ModelInvariants.h"
 
 #include <algorithm>
+#include <optional>
+#include <stdexcept>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -240,6 +242,17 @@ void CheckTimes(QStringList& violations, const TSongModel& song) {
     violations << QStringLiteral("SongLength %1, latest event at %2 ms").arg(song.SongLength).arg(longest);
 }
 
+// The time of a tick, unless it does not fit (a syllable far behind the song
+// at a slow tempo keeps the time it had).
+std::optional<std::int32_t> TimeOf(const TSongModel& song, std::int32_t tick) {
+  try {
+    return song.TickToMs(tick);
+  } catch (const std::range_error&) {
+  } catch (const std::overflow_error&) {
+  }
+  return std::nullopt;
+}
+
 // The syllable list: the closing entry behind it, entries 4 ticks apart or more,
 // each timed at its tick.
 void CheckSyllableList(QStringList& violations, const TSongModel& song) {
@@ -261,7 +274,7 @@ void CheckSyllableList(QStringList& violations, const TSongModel& song) {
       violations << QStringLiteral("entry %1 at %2 lies less than 4 ticks after the one before")
                         .arg(i)
                         .arg(entry.SongPosition);
-    if (entry.TimePosition != song.TickToMs(entry.SongPosition))
+    if (TimeOf(song, entry.SongPosition).value_or(entry.TimePosition) != entry.TimePosition)
       violations << QStringLiteral("entry %1 at tick %2 has time %3")
                         .arg(i)
                         .arg(entry.SongPosition)

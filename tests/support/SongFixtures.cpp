@@ -2,6 +2,7 @@
 
 #include "model/MidiError.h"
 #include "model/SongLoading.h"
+#include "support/SmfBuilder.h"
 
 namespace {
 
@@ -33,4 +34,14 @@ QString DecodeError(const QByteArray& file, std::uint8_t prevCommandMode) {
     return e.Text();
   }
   return QString();
+}
+
+QByteArray TempoSongFile(const std::vector<TTempoEvent>& tempos) {
+  TSmfFile file(1, 480);
+  TSmfTrack& conductor = file.AddTrack();
+  conductor.TimeSig(4, 2);
+  for (const TTempoEvent& t : tempos) conductor.At(std::uint32_t(t.tick)).Tempo(std::uint32_t(t.us));
+  conductor.End();
+  file.AddTrack().NoteOn(0, 60, 100).At(1000).NoteOff(0, 60).At(3839).NoteOn(0, 62, 100).End();
+  return file.Bytes();
 }

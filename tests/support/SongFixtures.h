@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "model/SongModel.h"
 
@@ -12,3 +13,11 @@ TSongModel DecodedSong(const QByteArray& file, std::uint8_t prevCommandMode = 1)
 TSongModel TimedSong(const QByteArray& file);
 // The text of the EMidiError that decoding raises; empty when the file decodes.
 QString DecodeError(const QByteArray& file, std::uint8_t prevCommandMode = 1);
+
+struct TTempoEvent {
+  std::int32_t tick;
+  std::int32_t us;
+};
+// A format 1 song of TB 480 in 4/4 with these tempo events in track 0 and notes
+// up to tick 3839 in track 1.
+QByteArray TempoSongFile(const std::vector<TTempoEvent>& tempos);

@@ -1,0 +1,6 @@
+#pragma once
+// Readable failure messages for Qt texts in assertions.
+#include <QString>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
