@@ -26,12 +26,6 @@ namespace {
 
 constexpr qint64 kShortestSongFile = 24;
 
-QString LoadFailureText(const QString& fileName) {
-  return Tr(QStringLiteral("Fehler beim Öffnen des Midifiles\r"),
-            QStringLiteral("Error opening midi file\r")) +
-         QFileInfo(fileName).fileName();
-}
-
 void CheckFileSize(qint64 size) {
   if (size < kShortestSongFile)
     RaiseMidiError(QStringLiteral("Fehler in der Mididatei: Datei zu kurz!"),
@@ -157,6 +151,12 @@ void LoadSong(TSongModel& song, const QString& fileName,
 }
 
 }  // namespace
+
+QString LoadFailureText(const QString& fileName) {
+  return Tr(QStringLiteral("Fehler beim Öffnen des Midifiles\r"),
+            QStringLiteral("Error opening midi file\r")) +
+         QFileInfo(fileName).fileName();
+}
 
 void TimeDecodedSong(TSongModel& song) {
   song.SetTempoOnLoad();

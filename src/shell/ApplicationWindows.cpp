@@ -5,6 +5,8 @@
 #include "lyrics/LRB_EditText.h"
 #include "lyrics/LRB_Hyphenation.h"
 #include "lyrics/LRB_LyricsOffset.h"
+#include "model/LRB_EditTempo.h"
+#include "model/LRB_EditTranspose.h"
 #include "model/LRB_XFInfoHeader.h"
 #include "model/Patches.h"
 #include "playback/LRB_MidiPlayer.h"
@@ -36,6 +38,8 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   OptionsForm = std::make_unique<TOptionsForm>(main);
   HyphenationForm = std::make_unique<THyphenationForm>(main);
   MidiPlayer = std::make_unique<TMidiPlayer>(main);
+  EditTransposeForm = std::make_unique<TEditTransposeForm>(*MainForm, *MainForm, main);
+  EditTempoForm = std::make_unique<TEditTempoForm>(*MainForm, *MainForm, main);
   XFChordsForm = std::make_unique<TXFChordsForm>(MainForm->Configuration, main);
   ImportChordsForm = std::make_unique<TImportChordsForm>(main);
   Patches = std::make_unique<TPatches>();
@@ -59,6 +63,8 @@ TApplicationWindows::~TApplicationWindows() {
   Patches.reset();
   ImportChordsForm.reset();
   XFChordsForm.reset();
+  EditTempoForm.reset();
+  EditTransposeForm.reset();
   MidiPlayer.reset();
   HyphenationForm.reset();
   OptionsForm.reset();

@@ -10,6 +10,8 @@ class TLRB_MainForm;
 class TOptionsForm;
 class THyphenationForm;
 class TMidiPlayer;
+class TEditTransposeForm;
+class TEditTempoForm;
 class TXFChordsForm;
 class TImportChordsForm;
 class TTextEditForm;
@@ -34,6 +36,8 @@ class TApplicationWindows {
   std::unique_ptr<TOptionsForm> OptionsForm;
   std::unique_ptr<THyphenationForm> HyphenationForm;
   std::unique_ptr<TMidiPlayer> MidiPlayer;
+  std::unique_ptr<TEditTransposeForm> EditTransposeForm;
+  std::unique_ptr<TEditTempoForm> EditTempoForm;
   std::unique_ptr<TXFChordsForm> XFChordsForm;
   std::unique_ptr<TImportChordsForm> ImportChordsForm;
   std::unique_ptr<TPatches> Patches;  // the patch names, where a window held them as lists

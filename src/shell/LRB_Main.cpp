@@ -21,8 +21,12 @@
 #include "chords/xf/LRB_ImportChords.h"
 #include "chords/xf/LRB_XFChords.h"
 #include "lyrics/LRB_EditText.h"
+#include "lyrics/PlainLyricsView.h"
+#include "model/LRB_EditTempo.h"
+#include "model/LRB_EditTranspose.h"
 #include "model/Language.h"
 #include "model/MidiError.h"
+#include "model/SongLoading.h"
 #include "model/Notifier.h"
 #include "platform/Hourglass.h"
 #include "platform/PlusMemo.h"
@@ -82,12 +86,6 @@ QFrame* Panel(QWidget* parent, const char* name) {
   return panel;
 }
 
-QString LoadFailureMessage(const QString& fileName) {
-  return Tr(QStringLiteral("Fehler beim Öffnen des Midifiles\r"),
-            QStringLiteral("Error opening midi file\r")) +
-         QFileInfo(fileName).fileName();
-}
-
 }  // namespace
 
 TLRB_MainForm::TLRB_MainForm(ISettingsStore& store, QWidget* parent)
@@ -142,8 +140,12 @@ void TLRB_MainForm::BuildMenus() {
   bar->addMenu(MainMenu_Text);
 
   MainMenu_Edit = AddMenu(this, "MainMenu_Edit");
-  AddItem(MainMenu_Edit, "PM_EditTempo");
-  AddItem(MainMenu_Edit, "PM_EditTranspose");
+  connect(AddItem(MainMenu_Edit, "PM_EditTempo"), &QAction::triggered, this, [this] {
+    if (windows_) windows_->EditTempoForm->Open();
+  });
+  connect(AddItem(MainMenu_Edit, "PM_EditTranspose"), &QAction::triggered, this, [this] {
+    if (windows_) windows_->EditTransposeForm->Open();
+  });
   bar->addMenu(MainMenu_Edit);
 
   MainMenu_XFChords = AddMenu(this, "MainMenu_XFChords");
@@ -451,6 +453,7 @@ void TLRB_MainForm::DateiOeffnen(const QString& fileToOpen) {
     try {
       DisplayMemo->Clear();
       CloseSongWindows();
+      ResetEditDialogs();
       LoadSongFile(fileToOpen);
       ShowLoadedSong();
       ResetImportChordsForm();
@@ -460,7 +463,7 @@ void TLRB_MainForm::DateiOeffnen(const QString& fileToOpen) {
       LeaveNoSong();
     }
   }
-  if (!loaded) Notify(LoadFailureMessage(fileToOpen));
+  if (!loaded) Notify(LoadFailureText(fileToOpen));
   loading_ = false;
   RunDeferred();
 }
@@ -473,6 +476,20 @@ void TLRB_MainForm::CloseSongWindows() {
     if (window->isVisible()) window->close();
 }
 
+void TLRB_MainForm::ResetEditDialogs() {
+  if (!windows_) return;
+  windows_->EditTempoForm->ResetOffset();
+  windows_->EditTransposeForm->ResetTransposition();
+}
+
+void TLRB_MainForm::ShowLoadedLyrics() {
+  const QString text = JoinedSyllables(HyphenArray, HyphenArrayElements);
+  HyphensOnlyMemo = text.split(QLatin1Char('\r'));
+  DisplayMemo->SetText(text);
+  dHyphenArray = PlainDisplayList(HyphenArray, HyphenArrayElements);
+  dHyphenArrayElements = HyphenArrayElements;
+}
+
 void TLRB_MainForm::ResetImportChordsForm() {
   if (windows_) windows_->ImportChordsForm->ResetForNewSong();
 }
@@ -482,16 +499,21 @@ void TLRB_MainForm::ShowLoadedSong() {
   SelectHyphenAtPosition(0);
   ApplyMenuStates(SongMenuStates(HyphenArrayElements > 0));
   L_SongPosition->setToolTip(QStringLiteral("Tempo: ") + QString::number(TempoArray.at(0).Tempo));
-  L_SongPosition->setText(QStringLiteral("1:01"));
-  PosSlider->setMaximum(SongLength);
-  PosSlider->setValue(0);
-  PosSlider->setToolTip(QStringLiteral("0 ms"));
+  ShowSongPosition();
   SetSongCaption();
   QuerryForRules = true;
   TextFileName.clear();
   SaveFormat = MidiFileFormat;
   SetTextEditCaptions();
   EditingText = false;
+}
+
+// The position display at the start of the song.
+void TLRB_MainForm::ShowSongPosition() {
+  L_SongPosition->setText(QStringLiteral("1:01"));
+  PosSlider->setMaximum(SongLength);
+  PosSlider->setValue(0);
+  PosSlider->setToolTip(QStringLiteral("0 ms"));
 }
 
 void TLRB_MainForm::ApplyMenuStates(const std::vector<TMenuState>& states) {
@@ -716,6 +738,42 @@ void TLRB_MainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TLRB_MainForm::PM_FileExitClick() { close(); }
+
+// --- The tempo and transpose dialogs' host ---------------------------------------------
+
+bool TLRB_MainForm::StopPlayback() {
+  if (!PlayerPlaying()) return false;
+  Btn_StopClick();
+  return true;
+}
+
+void TLRB_MainForm::ResumePlayback() { Btn_PlayClick(); }
+
+void TLRB_MainForm::SetEditItemEnabled(TEditItem item, bool enabled) {
+  Item(item == TEditItem::Tempo ? QStringLiteral("PM_EditTempo") : QStringLiteral("PM_EditTranspose"))
+      ->setEnabled(enabled);
+}
+
+bool TLRB_MainForm::WindowVisible(TWindow window) const {
+  if (!windows_) return false;
+  switch (window) {
+    case TWindow::ImportChords: return windows_->ImportChordsForm->isVisible();
+    case TWindow::TextEditor: return windows_->TextEditForm->isVisible();
+    case TWindow::XFChords: return windows_->XFChordsForm->isVisible();
+  }
+  return false;
+}
+
+void TLRB_MainForm::TempoChanged() {
+  L_SongPosition->setToolTip(QStringLiteral("Tempo: ") + QString::number(TimeZone.at(0).Tempo));
+  ShowSongPosition();
+  SelectHyphenAtPosition(0);
+}
+
+// The next import analyses the transposed song afresh (its preview text comes with the window).
+void TLRB_MainForm::ClearImportPreview() {
+  if (windows_) windows_->ImportChordsForm->Tag = 0;
+}
 
 // --- Help -------------------------------------------------------------------------------
 

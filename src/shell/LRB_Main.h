@@ -9,6 +9,7 @@
 
 #include "lyrics/LRB_LyricsOffset.h"
 #include "model/ChordNameTables.h"
+#include "model/EditDialogHost.h"
 #include "model/SongModel.h"
 #include "platform/ManualLauncher.h"
 #include "shell/MainMenuTables.h"
@@ -27,7 +28,7 @@ class TStyleMenus;
 
 // The main window and owner of the song model; every other window reaches the
 // song through the one main window object.
-class TLRB_MainForm : public QMainWindow, public TSongModel {
+class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost {
   Q_OBJECT
 
  public:
@@ -74,6 +75,18 @@ class TLRB_MainForm : public QMainWindow, public TSongModel {
   virtual void LoadLyricsText(const QString& /*fileName*/) {}
   // Highlights the syllable current at a time in ms.
   virtual void SelectHyphenAtPosition(std::int32_t /*ms*/) {}
+
+  // --- What the tempo and transpose dialogs need of the main window -----------
+  bool StopPlayback() override;
+  void ResumePlayback() override;
+  bool SongLoaded() const override { return MidiFileLoaded; }
+  void SetEditItemEnabled(TEditItem item, bool enabled) override;
+  bool WindowVisible(TWindow window) const override;
+  void TempoChanged() override;
+  // The chord editor's and the chord lines' refreshes come with those views.
+  void SongTransposed() override {}
+  void EndChordEditorDisplayOnly() override {}
+  void ClearImportPreview() override;
 
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;
@@ -149,6 +162,8 @@ class TLRB_MainForm : public QMainWindow, public TSongModel {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The lyrics view of a song being loaded, once its syllables are complete.
+  void ShowLoadedLyrics() override;
 
  private:
   void BuildMenus();
@@ -167,6 +182,8 @@ class TLRB_MainForm : public QMainWindow, public TSongModel {
   void Panel_TopDblClick();
 
   void CloseSongWindows();
+  void ResetEditDialogs();
+  void ShowSongPosition();
   void ResetImportChordsForm();
   void ShowLoadedSong();
   void ApplyMenuStates(const std::vector<TMenuState>& states);

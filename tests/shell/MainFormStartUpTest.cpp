@@ -39,7 +39,7 @@ TEST_F(MainWindowTest, StartUpCreatesTheWindowsInOrderAndTitlesTheMainWindow) {
   StartProgram();
   EXPECT_EQ(WindowsInCreationOrder(Main()),
             QStringList({"LRB_MainForm", "OptionsForm", "HyphenationForm", "MidiPlayer",
-                         "XFChordsForm", "ImportChordsForm", "TextEditForm", "WaitForm", "VSTiForm",
+                         "EditTransposeForm", "EditTempoForm", "XFChordsForm", "ImportChordsForm", "TextEditForm", "WaitForm", "VSTiForm",
                          "LyricsOffsetForm", "XFInfoForm"}));
   EXPECT_EQ(PatchNameLookup(), Windows().Patches.get());
   EXPECT_EQ(PatchNameLookup()->PatchName(0, 0, 0), "Piano 1");

@@ -86,14 +86,15 @@ bool MainWindowTest::Drop(const QList<QUrl>& urls) {
 
 QByteArray SongWithLyrics() {
   TSmfFile file(0, 480);
-  file.AddTrack()
-      .Tempo(600000)
-      .At(0).Lyric("Song ")
-      .At(4).Lyric("\r")
-      .At(480).NoteOn(0, 60, 100).Lyric("Hel")
-      .At(960).NoteOff(0, 60).NoteOn(0, 62, 100).Lyric("lo ")
-      .At(1920).NoteOff(0, 62)
-      .End();
+  TSmfTrack& track = file.AddTrack();
+  track.Tempo(600000).At(0).Lyric("Song ").At(4).Lyric("\r");
+  std::uint32_t tick = 480;
+  for (const char* syllable : kSongSyllables) {
+    track.At(tick).Lyric(syllable);
+    if (QByteArray(syllable) != "\r") track.NoteOn(0, 60, 100).At(tick + 200).NoteOff(0, 60);
+    tick += 240;
+  }
+  track.At(tick).End();
   return file.Bytes();
 }
 

@@ -84,7 +84,10 @@ class MainWindowTest : public ::testing::Test {
 };
 
 // Songs built byte by byte.
-// Format 0, 480 ticks, tempo 100, a title line and a lyric line, notes to tick 1920.
+// Format 0, 480 ticks, tempo 100: the title "Song " and a line break, then
+// these syllables from tick 480 on, 240 ticks apart, each but the line break on a note.
+inline constexpr const char* kSongSyllables[] = {"Hel", "lo ", "this ", "is ", "a ", "song ",
+                                                "\r", "with ", "words ", "to ", "sing "};
 QByteArray SongWithLyrics();
 // Format 1, 96 ticks, no tempo event, an XF chord and no lyrics.
 QByteArray SongWithXFChord();

@@ -90,6 +90,39 @@ TEST_F(OpenSong, ASongWithoutSyllablesShowsItsPositionAndEnablesTheSongMenus) {
   for (const TMyTrack& track : Main().MidiTrack) EXPECT_EQ(track.TrkPlayEvent, track.TrkFirstEvent);
 }
 
+TEST_F(OpenSong, ASongWithSyllablesShowsThemLineByLineAndEnablesTheSyllableCommands) {
+  Main().DateiOeffnen(WriteSong("lyrics.mid", SongWithLyrics()));
+  ASSERT_TRUE(Main().MidiFileLoaded);
+  ASSERT_EQ(Main().HyphenArrayElements, 13);
+  const QStringList lines{"Song", "Hello this is a song", "with words to sing "};
+  EXPECT_EQ(Main().DisplayMemo->Lines(), lines);
+  EXPECT_EQ(Main().HyphensOnlyMemo, lines);
+  ASSERT_EQ(Main().dHyphenArrayElements, 13);
+  ASSERT_EQ(Main().dHyphenArray.size(), 14u);
+  for (int i = 0; i < 13; ++i) {
+    const THyphens& shown = Main().dHyphenArray[std::size_t(i)];
+    const THyphens& syllable = Main().HyphenArray[std::size_t(i)];
+    EXPECT_EQ(shown.Text, syllable.Text) << i;
+    EXPECT_EQ(shown.SongPosition, syllable.SongPosition) << i;
+    EXPECT_EQ(shown.TimePosition, syllable.TimePosition) << i;
+    EXPECT_EQ(shown.MTC, syllable.MTC) << i;
+    EXPECT_EQ(shown.OrgIndex, i);
+  }
+  EXPECT_TRUE(Main().dHyphenArray[13].Text.isEmpty());
+  EXPECT_EQ(Main().HyphenArray[0].SongPosition, 108);  // the title block
+  EXPECT_EQ(Main().HyphenArray[1].SongPosition, 112);
+  EXPECT_EQ(Main().L_SongPosition->toolTip(), "Tempo: 100");
+  ExpectEnabled(kAlwaysAfterLoad, true);
+  ExpectEnabled(kSyllableCommands, true);
+  ExpectEnabled(kNeverAfterLoad, false);
+
+  // A song without syllables after it disables them again and empties the view.
+  Main().DateiOeffnen(WriteSong("chords.mid", SongWithXFChord()));
+  ExpectEnabled(kSyllableCommands, false);
+  EXPECT_TRUE(Main().DisplayMemo->Lines().isEmpty());
+  EXPECT_EQ(Main().dHyphenArrayElements, 0);
+}
+
 TEST_F(OpenSong, GermanCaptionsOfTheEditCommandsAfterALoad) {
   EndProgram();
   Stored().Set("Lang", TSettingsValue::String("de"));
@@ -110,18 +143,22 @@ TEST_F(OpenSong, AFailedLoadAfterAGoodOneLeavesNoSongAndSaysWhich) {
     EndProgram();
     Stored().Set("Lang", TSettingsValue::String(c.Lang));
     StartProgram();
-    const QString good = WriteSong("chords.mid", SongWithXFChord());
-    Main().DateiOeffnen(good);
-    ASSERT_TRUE(Main().MidiFileLoaded);
-    AnalyseForImport();
-    notes_.Messages.clear();
+    // One song leaves chords behind, the other syllables.
+    for (const QByteArray& bytes : {SongWithXFChord(), SongWithLyrics()}) {
+      const QString good = WriteSong("good.mid", bytes);
+      Main().DateiOeffnen(good);
+      ASSERT_TRUE(Main().MidiFileLoaded);
+      ASSERT_TRUE(Main().XF_Counter > 0 || Main().dHyphenArrayElements > 0);
+      AnalyseForImport();
+      notes_.Messages.clear();
 
-    Main().DateiOeffnen(WriteSong("short.mid", SongWithXFChord().left(23)));
-    ASSERT_EQ(notes_.Messages.size(), 1u) << c.Lang;
-    EXPECT_EQ(notes_.Messages[0].Text, QString::fromUtf8(c.Message));
-    EXPECT_EQ(notes_.Messages[0].Caption, " Lyrabel 3 x64");
-    ExpectNoSong();
-    EXPECT_EQ(Main().RecentFiles(), QStringList{good});
+      Main().DateiOeffnen(WriteSong("short.mid", bytes.left(23)));
+      ASSERT_EQ(notes_.Messages.size(), 1u) << c.Lang;
+      EXPECT_EQ(notes_.Messages[0].Text, QString::fromUtf8(c.Message));
+      EXPECT_EQ(notes_.Messages[0].Caption, " Lyrabel 3 x64");
+      ExpectNoSong();
+      EXPECT_EQ(Main().RecentFiles(), QStringList{good});
+    }
   }
 }
 
