@@ -55,6 +55,7 @@ TEST(TempoMap, TwoTempoSongHasItsZonesTimesAndLength) {
   EXPECT_EQ(TBarPosition(slow.Measure, slow.Beat, slow.Ticks), TBarPosition(2, 1, 0));
   EXPECT_EQ(slow.Tempo, 60);
   EXPECT_EQ(slow.TempoLongInt, 1000000);
+  EXPECT_EQ(song.TimeZone[2].Time, 5999);  // loading puts the closing zone just after the song
   for (std::size_t z : {2u, 3u}) {
     EXPECT_EQ(song.TimeZone[z].SongPosition, 3840) << z;
     EXPECT_EQ(song.TimeZone[z].TempoLongInt, 1000000) << z;

@@ -3,23 +3,12 @@
 #include <algorithm>
 #include <bit>
 
+#include "model/SongLoading.h"
 #include "support/SmfBuilder.h"
 
 namespace {
 
 constexpr std::uint8_t Meta = 0xFF;
-
-// Fills the unfilled slots of a table as loading does: the first with the
-// default, every later one with a copy of the entry before, just after the song.
-template <class Table, class Entry>
-void FillSlots(Table& table, std::int32_t elements, const Entry& first, std::int32_t maxSongPosition) {
-  if (table[0].SongPosition == -1) table[0] = first;
-  for (std::size_t i = 1; i < std::size_t(elements); ++i) {
-    if (table[i].SongPosition != -1) continue;
-    table[i] = table[i - 1];
-    table[i].SongPosition = maxSongPosition + 1;
-  }
-}
 
 // A table as the reader leaves it: the entries read, unfilled slots up to
 // (count, at least 1) + 1, and one blank entry of room behind them.
@@ -141,16 +130,7 @@ void THandBuiltSong::Decode(TSongModel& song) const {
 
 void THandBuiltSong::Load(TSongModel& song) const {
   Decode(song);
-  song.SetTempoOnLoad();
-  FillSlots(song.TempoArray, song.TempoArrayElements, TTempo{500000, 500000, 0, 120, 500000}, song.MaxSongPosition);
-  FillSlots(song.TimeSignature, song.TimeSignElements, TTimeSign{0, 4, 4, 0, 0}, song.MaxSongPosition);
-  song.SetTimeZones();
-  song.CurrentTimeZone = 0;
-  song.SetTimePositions();
-  for (std::int32_t z = 0; z < song.TimeZoneElements; ++z)
-    if (song.TimeZone[std::size_t(z)].SongPosition == song.MaxSongPosition + 1)
-      song.TimeZone[std::size_t(z)].Time = song.SongLength + 1;
-
+  TimeDecodedSong(song);
   SetSyllableLists(song, syllables_);
 
   for (TMyTrack& track : song.MidiTrack) track.TrkPlayEvent = track.TrkFirstEvent;

@@ -37,8 +37,8 @@ class THandBuiltSong {
   // The song as decoding leaves it: every chain from its port event to its
   // end-of-track event at MaxSongPosition, the tables sized and marked as read.
   void Decode(TSongModel& song) const;
-  // Decode, then the speed, the table fill-ins, the zones and the event times as
-  // loading gives them, and the syllable lists timed, closed by their sentinel.
+  // Decode, then loading's own steps for the speed, the table fill-ins, the zones
+  // and the event times, and the syllable lists timed, closed by their sentinel.
   void Load(TSongModel& song) const;
 
  private:
