@@ -49,8 +49,11 @@ TEST(SongModel, ClearMidiMemoryLeavesNothingBehind) {
   song.HyphenArrayElements = 2;
   song.dHyphenArray.resize(3);
   song.dHyphenArrayElements = 2;
-  song.LastHiddenNote = StoredEvents(song, 1).back();
+  const PtrMidiEvent note = StoredEvents(song, 1).back();
+  song.LastHiddenNote = note;
   song.MidiTrack[0].TrkPlayEvent = song.MidiTrack[0].TrkFirstEvent;
+  song.MelodyTrack = {1, note, note, 0, note};  // a melody copy pointing into the chains
+  song.UpdateMelodyTrack = false;
   for (int round = 0; round < 2; ++round) {
     song.ClearMidiMemory();
     EXPECT_EQ(song.MidiTrack.size(), 3u);
@@ -67,7 +70,10 @@ TEST(SongModel, ClearMidiMemoryLeavesNothingBehind) {
     EXPECT_TRUE(song.dHyphenArray.empty());
     EXPECT_TRUE(song.KeySignArray.empty());
     for (PtrMidiEvent p : {song.XF_VersionEvent, song.XF_LyrHeaderEvent, song.XF_IHDCommonEvent,
-                           song.XF_IHDLangEvent, song.LastHiddenNote, song.MelodyTrack.TrkFirstEvent})
+                           song.XF_IHDLangEvent, song.LastHiddenNote, song.MelodyTrack.TrkFirstEvent,
+                           song.MelodyTrack.TrkLastEvent, song.MelodyTrack.TrkPlayEvent})
       EXPECT_EQ(p, nullptr);
+    EXPECT_EQ(song.MelodyTrack.TrkEventCounter, 0);
+    EXPECT_TRUE(song.UpdateMelodyTrack);
   }
 }
