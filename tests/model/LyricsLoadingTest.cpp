@@ -247,6 +247,17 @@ TEST(LyricsLoading, MakesApostrophesPlain) {
   EXPECT_EQ(LyricEvents(song), AsEvents(expected));
 }
 
+TEST(LyricsLoading, KaraokeTextsKeepTheirBytesAsLyricEvents) {
+  const std::vector<QByteArray> texts = {"Caf\xE9 ", "\x81x ", "y\x9D ", "\x80 5", "z"};
+  TSongModel song;
+  song.LoadSongData(LyricsTestFile({EventsOf(T, texts)}), QStringLiteral("bytes.mid"));
+  ASSERT_EQ(song.LyricsMetaType, T);
+  ASSERT_TRUE(SongInvariantsHold(song));
+  EXPECT_EQ(LyricEvents(song), (std::vector<std::pair<QByteArray, std::int32_t>>{
+                                   {texts[0], 108}, {texts[1], 240}, {texts[2], 480}, {texts[3], 720},
+                                   {texts[4], 960}}));
+}
+
 TEST(LyricsLoading, TheLineWiseMessageComesOnce) {
   TLanguageScope english(QStringLiteral("Englisch"));
   TNotifyRecorder notes;

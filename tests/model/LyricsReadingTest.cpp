@@ -250,6 +250,22 @@ TEST(ReadLyrics, UnlinksWhatGivesNoEntryAndCountsOnlyCountedEvents) {
   EXPECT_TRUE(ChainInvariantsHold(lyrics));
 }
 
+TEST(ReadLyrics, ChordLineFillersGoOnlyWhenAskedFor) {
+  const TTextTrack events = {{0, L, "Song"},  {100, L, "----"}, {200, L, "a----b"}, {300, L, "-------"},
+                             {480, L, "la "}, {600, L, "li "},  {700, L, "lo"}};
+  const TEntries all = {{"Song", 108}, {"----", 112}, {"a----b", 200}, {"-------", 300},
+                        {"la ", 480},  {"li ", 600},  {"lo", 700}};
+  const TEntries withoutFillers = {{"Song", 108}, {"-------", 300}, {"la ", 480}, {"li ", 600}, {"lo", 700}};
+  for (const bool deleteFillers : {false, true}) {
+    TSongModel song = TimedSong(LyricsTestFile({events}));
+    song.Configuration.XF_DeleteChordHelper = deleteFillers;
+    song.ReadLyrics();
+    EXPECT_EQ(Entries(song), deleteFillers ? withoutFillers : all) << deleteFillers;
+    EXPECT_EQ(TextData(song.MidiTrack.back()).size(), deleteFillers ? 5 : 7) << deleteFillers;
+    EXPECT_TRUE(ChainInvariantsHold(song)) << deleteFillers;
+  }
+}
+
 TEST(ReadLyrics, HeaderEventsOfAKaraokeTrackStayAndGiveNoEntry) {
   TTextTrack events = {{0, T, "XFhd:1999/12/31:JP:-:-:-:no:A:B:C:D:E:F"}, {0, T, "XFln:L1:Title:-:-:-:-:-"}};
   const TTextTrack syllables = EventsOf(T, {"Song", "/la ", "li ", "lo ", "lu"});
