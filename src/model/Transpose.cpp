@@ -89,8 +89,10 @@ class TTransposer {
     return std::min<std::size_t>(song_.NumberOfSourceTracks, song_.MidiTrack.size());
   }
 
+  // At offset 0 every note is as read: the bass rule alone would lift a low bass
+  // note by an octave even then, and Cancel would not give the song back.
   int NewKey(int key, int channel) const {
-    if (options_.OnlyChords || IsDrumChannel(song_, channel)) return key;
+    if (semitones_ == 0 || options_.OnlyChords || IsDrumChannel(song_, channel)) return key;
     if (!options_.Intelligent) return IntoNoteRange(key + semitones_);
     if (song_.BassOnChannel[std::size_t(channel)])
       return key < kHighBassNotes ? BassKey(key + semitones_) : key;

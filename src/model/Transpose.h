@@ -17,8 +17,8 @@ constexpr int MinTranspose = -9;
 constexpr int MaxTranspose = 9;
 
 // Transposes the song to `semitones` from its pitch as read, then names the
-// chords anew. Every note this does not move gets its key as read. Offsets
-// beyond MinTranspose .. MaxTranspose count as the nearest one.
+// chords anew. Every note this does not move gets its key as read; at 0 that is
+// every note. Offsets beyond MinTranspose .. MaxTranspose count as the nearest one.
 void TransposeSong(TSongModel& song, int semitones, const TTransposeOptions& options);
 
 // The key-signature byte (0..7 sharps, 249..255 flats) of the major key

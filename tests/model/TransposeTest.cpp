@@ -24,7 +24,8 @@ using TKeyMap = std::map<std::pair<int, int>, int>;  // (channel, key as read) -
 
 // Every note event of the source tracks against the expected keys; a note that
 // `expected` does not list must hold its key as read.
-void ExpectKeys(const TSongModel& song, const TKeyMap& expected, const std::string& where) {
+void ExpectKeys(const TSongModel& song, const TKeyMap& expected, const std::string& where,
+                int noteEvents = 11) {
   int notes = 0;
   for (std::size_t t = 0; t < song.NumberOfSourceTracks; ++t)
     for (PtrMidiEvent e = song.MidiTrack[t].TrkFirstEvent; e; e = e->NextEvent) {
@@ -37,7 +38,7 @@ void ExpectKeys(const TSongModel& song, const TKeyMap& expected, const std::stri
                                        << int(e->ValueOrg[0]) << (status == 0xA0 ? " (aftertouch)" : "");
       ++notes;
     }
-  EXPECT_EQ(notes, 11) << where;
+  EXPECT_EQ(notes, noteEvents) << where;
 }
 
 std::vector<PtrMidiEvent> ChordEvents(const TSongModel& song) {
@@ -214,6 +215,22 @@ TEST(TransposeSong, OffsetZeroAfterAnyMixGivesTheSongAsRead) {
     TransposeSong(song, 0, last);
     EXPECT_EQ(PitchState(song), asRead);
   }
+}
+
+// The intelligent mode lifts a bass note below 28 by an octave, but a song at
+// offset 0 stands as read: Cancel, with the intelligent box checked as it is by
+// default, must give a five-string bass its low B back.
+TEST(TransposeSong, OffsetZeroKeepsLowBassNotesAsRead) {
+  TSmfFile file(0, 480);
+  file.AddTrack().Program(0, 33).NoteOn(0, 23, 100).At(480).NoteOff(0, 23).End();
+  TSongModel song;
+  song.LoadSongData(file.Bytes(), QStringLiteral("bass.mid"));
+  ASSERT_TRUE(song.BassOnChannel[0]);
+  const TTransposeOptions intelligent{false, true, 1};
+  TransposeSong(song, 1, intelligent);
+  ExpectKeys(song, {{{0, 23}, 36}}, "+1", 2);
+  TransposeSong(song, 0, intelligent);
+  ExpectKeys(song, {}, "back to 0", 2);
 }
 
 TEST(TransposeSong, KeySignaturesAreFoundThroughTheirOwnEntries) {
