@@ -156,3 +156,17 @@ TEST_F(SaveSong, AFormatThatCannotBeWrittenMakesSaveAskForTheFile) {
   EXPECT_EQ(filter, "Midi Format 1 (*.mid)");
   EXPECT_EQ(ReadTestFile(path), file.Bytes());
 }
+
+TEST_F(SaveSong, AnEventTheWriterCannotEncodeIsShownAndNothingChanges) {
+  for (const TMyTrack& track : Main().MidiTrack)
+    for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
+      if (e->DType == 1) e->DType = 0;
+  const QByteArray before = ReadTestFile(source_);
+  TakeWrittenNames();
+  Main().Item("PM_FileSave")->trigger();
+  EXPECT_EQ(notes_.Texts(), QStringList{"Error coding the midi file!"});
+  EXPECT_EQ(ReadTestFile(source_), before);
+  EXPECT_EQ(Main().MidiFileName, source_);
+  EXPECT_EQ(Main().RecentFiles(), QStringList{source_});
+  EXPECT_TRUE(TakeWrittenNames().isEmpty());
+}

@@ -187,3 +187,19 @@ TEST(TwoCopies, TheSecondHandsOverAndEndsAndTheFirstStoresTheSong) {
   first.kill();
   first.waitForFinished();
 }
+
+TEST_F(MainWindowTest, AHandOverDuringStartUpIsOpenedOnceEveryWindowExists) {
+  const QString song = WriteSong("early.mid", SongWithXFChord());
+  bool loadedDuringStartUp = true;
+  windows_ = std::make_unique<TApplicationWindows>(store_, [&](ISettingsStore& store) {
+    auto main = std::make_unique<TRecordingMainForm>(store);
+    HandOverText = song + "\r\n";
+    OnHandOver();
+    loadedDuringStartUp = main->MidiFileLoaded;
+    return main;
+  });
+  EXPECT_FALSE(loadedDuringStartUp);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Main().MidiFileLoaded);
+  EXPECT_EQ(Main().MidiFileName, song);
+}
