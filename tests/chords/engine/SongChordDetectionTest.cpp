@@ -134,6 +134,24 @@ TEST(DetectSongChords, ReadsOnlyTheFirstTrackWithTheChannel) {
   EXPECT_EQ(DetectedSegments(song, 1), (std::vector<TSegment>{{"F", 0, 480}}));
 }
 
+TEST(DetectSongChords, SearchesEveryTrack) {
+  TSmfFile file(1, 480);
+  file.AddTrack().At(0).TimeSig(4, 2).Tempo(500000).End();
+  for (int t = 1; t < 300; ++t) file.AddTrack().At(0).NoteOn(1, 40, 90).At(480).NoteOff(1, 40).End();
+  file.AddTrack().At(0).NoteOn(0, 60, 90).NoteOn(0, 64, 90).NoteOn(0, 67, 90).At(480)
+      .NoteOff(0, 60).NoteOff(0, 64).NoteOff(0, 67).End();
+  TSongModel song = LoadSong(file.Bytes());
+  ASSERT_EQ(song.NumberOfSourceTracks, 301);
+  EXPECT_EQ(DetectedSegments(song, 0), (std::vector<TSegment>{{"C", 0, 480}}));
+}
+
+// Names are always English; the chord import makes German ones.
+TEST(DetectSongChords, NamesInEnglishWhateverTheSetting) {
+  TSongModel song = LoadSong(ChannelSongBytes(Strike({60, 62, 67}, 0, 480) + Strike({58, 62, 65}, 960, 1440)));
+  song.Configuration.UseGermanChords = true;
+  EXPECT_EQ(DetectedSegments(song), (std::vector<TSegment>{{"Gsus4", 0, 480}, {"Bb", 960, 1440}}));
+}
+
 // Sets that the walk by first releases never names: a key that sheds, a chord
 // under a grace note, a chord built up note by note, and a lone release after a
 // re-strike, which would otherwise leave the key sounding to the end.
