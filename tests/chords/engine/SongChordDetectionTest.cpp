@@ -6,6 +6,7 @@
 #include "ChannelSongs.h"
 #include "LiteralDetection.h"
 #include "model/MidiError.h"
+#include "model/Transpose.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -57,6 +58,13 @@ TEST(DetectSongChords, FindsTheSegmentsOfPlainChannels) {
        Ons(kC, 0) + Ons({60}, 480) + Offs({60}, 600) + Offs(kC, 960),
        {{"C", 0, 960}}},
       {"F over C", Strike({48, 53, 60}, 0, 480), {{"F", 0, 480}}},
+      {"three overlapping strikes of one key end at its second-to-last release",
+       Ons(kC, 0) + Ons({60}, 480) + Ons({60}, 960) + Offs({60}, 1200) + Offs({60}, 1500) + Offs({60}, 1800) +
+           Offs({64, 67}, 1920),
+       {{"C", 0, 1500}}},
+      {"flat-fifth chords on one root share a code",
+       Strike({60, 64, 66}, 0, 480) + Strike({60, 64, 66, 71}, 480, 960),
+       {{"C(b5)", 0, 960}}},
   };
   for (const TDetectionCase& c : cases) {
     SCOPED_TRACE(c.Label);
@@ -72,11 +80,17 @@ TEST(DetectSongChords, FillsEverySegmentField) {
     int Bass;
     QByteArray Text;
     QByteArray Topology;
+    int Length = 480;
   };
   const TFields cases[] = {
       {Strike(kC, 0, 480), 0, Text(0x31, 0, 0x7F), "100010010000"},
       {Strike({48, 53, 60}, 0, 480), 5, Text(0x34, 0, 0x31), "100001000000100000000000"},
       {Strike({60, 62, 67}, 0, 480), 0, Text(0x31, 0x21, 0x7F), "101000010000"},
+      // Db sus2 over C, named after its fifth: the bass note counts down from the
+      // name's root Ab.
+      {Strike({36, 37, 39, 44}, 0, 480), 1, Text(0x22, 0x21, 0x35), "110100001"},
+      // The pattern stays the first set's when a set with the bass E extends it.
+      {Strike(kC, 0, 960) + Strike({52, 60, 64, 67}, 960, 1920), 0, Text(0x31, 0, 0x7F), "100010010000", 1920},
   };
   for (const TFields& c : cases) {
     TSongModel song = LoadSong(ChannelSongBytes(c.Notes));
@@ -88,9 +102,16 @@ TEST(DetectSongChords, FillsEverySegmentField) {
     EXPECT_EQ(s.Bass, c.Bass);
     EXPECT_EQ(s.Text, c.Text);
     EXPECT_EQ(s.Topology, c.Topology + QByteArray(48 - c.Topology.size(), '0'));
-    EXPECT_EQ(s.TicksLength, 480);
+    EXPECT_EQ(s.TicksLength, c.Length);
     EXPECT_EQ(s.SongPosition, 0);
   }
+}
+
+// Detection follows the keys that sound, not the keys as read.
+TEST(DetectSongChords, ReadsTheTransposedKeys) {
+  TSongModel song = LoadSong(ChannelSongBytes(Strike(kC, 0, 480)));
+  TransposeSong(song, 2, {});
+  EXPECT_EQ(DetectedSegments(song), (std::vector<TSegment>{{"D", 0, 480}}));
 }
 
 // Chords of a channel spread over several tracks are read from the first one.
@@ -111,6 +132,24 @@ TEST(DetectSongChords, ReadsOnlyTheFirstTrackWithTheChannel) {
   TSongModel song = LoadSong(file.Bytes());
   EXPECT_EQ(DetectedSegments(song, 0), (std::vector<TSegment>{{"C", 0, 480}}));
   EXPECT_EQ(DetectedSegments(song, 1), (std::vector<TSegment>{{"F", 0, 480}}));
+}
+
+TEST(DetectSongChords, SearchesEveryTrack) {
+  TSmfFile file(1, 480);
+  file.AddTrack().At(0).TimeSig(4, 2).Tempo(500000).End();
+  for (int t = 1; t < 300; ++t) file.AddTrack().At(0).NoteOn(1, 40, 90).At(480).NoteOff(1, 40).End();
+  file.AddTrack().At(0).NoteOn(0, 60, 90).NoteOn(0, 64, 90).NoteOn(0, 67, 90).At(480)
+      .NoteOff(0, 60).NoteOff(0, 64).NoteOff(0, 67).End();
+  TSongModel song = LoadSong(file.Bytes());
+  ASSERT_EQ(song.NumberOfSourceTracks, 301);
+  EXPECT_EQ(DetectedSegments(song, 0), (std::vector<TSegment>{{"C", 0, 480}}));
+}
+
+// Names are always English; the chord import makes German ones.
+TEST(DetectSongChords, NamesInEnglishWhateverTheSetting) {
+  TSongModel song = LoadSong(ChannelSongBytes(Strike({60, 62, 67}, 0, 480) + Strike({58, 62, 65}, 960, 1440)));
+  song.Configuration.UseGermanChords = true;
+  EXPECT_EQ(DetectedSegments(song), (std::vector<TSegment>{{"Gsus4", 0, 480}, {"Bb", 960, 1440}}));
 }
 
 // Sets that the walk by first releases never names: a key that sheds, a chord
