@@ -1,13 +1,13 @@
 #include <QApplication>
 
+#include "base/Notifier.h"
 #include "chords/engine/ChordsTable.h"
-#include "model/Notifier.h"
-#include "platform/AppMessageBox.h"
 #include "platform/SettingsStore.h"
-#include "platform/StyleManager.h"
-#include "shell/ApplicationWindows.h"
-#include "shell/LRB_InstanceManager.h"
-#include "shell/LRB_Main.h"
+#include "platform/widgets/AppMessageBox.h"
+#include "platform/widgets/StyleManager.h"
+#include "shell/forms/ApplicationWindows.h"
+#include "shell/forms/LRB_InstanceManager.h"
+#include "shell/forms/LRB_Main.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "model/Language.h"
+#include "base/Language.h"
 
 #include <QLocale>
 

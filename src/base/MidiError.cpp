@@ -1,6 +1,6 @@
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 
-#include "model/Language.h"
+#include "base/Language.h"
 
 EMidiError::EMidiError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
 

@@ -1,4 +1,4 @@
-#include "model/Notifier.h"
+#include "base/Notifier.h"
 
 QString ApplicationTitle = QStringLiteral(" Lyrabel 3 x64");
 

@@ -1,4 +1,4 @@
-#include "shell/AMEdit.h"
+#include "components/AMEdit.h"
 
 #include <QKeyEvent>
 

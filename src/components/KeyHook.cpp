@@ -1,4 +1,4 @@
-#include "shell/KeyHook.h"
+#include "components/KeyHook.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -1,9 +1,9 @@
-#include "shell/NewTrackBar.h"
+#include "components/NewTrackBar.h"
 
 #include <QMouseEvent>
 #include <algorithm>
 
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 
 TNewTrackBar::TNewTrackBar(QWidget* aOwner) : QSlider(Qt::Horizontal, aOwner) {}
 

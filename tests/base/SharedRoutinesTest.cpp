@@ -3,11 +3,11 @@
 #include <cmath>
 #include <limits>
 
-#include "model/CheckedMath.h"
-#include "model/Language.h"
-#include "model/MidiError.h"
-#include "model/Notifier.h"
-#include "model/Win1252.h"
+#include "base/CheckedMath.h"
+#include "base/Language.h"
+#include "base/MidiError.h"
+#include "base/Notifier.h"
+#include "base/Win1252.h"
 #include "support/NotifyRecorder.h"
 
 TEST(Win1252, EveryByteRoundTrips) {

@@ -6,7 +6,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "shell/AMEdit.h"
+#include "components/AMEdit.h"
 
 TEST(AMEdit, AlignmentChoosesTheTextAlignment) {
   TAMEdit edit;

@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <stdexcept>
 
-#include "shell/KeyHook.h"
+#include "components/KeyHook.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "shell/NewTrackBar.h"
+#include "components/NewTrackBar.h"
 
 TEST(NewTrackBar, PixelOfAPositionSurvivesAnEmptySong) {
   struct Case {

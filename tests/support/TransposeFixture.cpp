@@ -1,4 +1,4 @@
-#include "TransposeFixture.h"
+#include "support/TransposeFixture.h"
 
 #include <sstream>
 

@@ -1,4 +1,4 @@
-#include "XFHeaderSong.h"
+#include "support/XFHeaderSong.h"
 
 #include "support/ModelInvariants.h"
 #include "support/SmfBuilder.h"

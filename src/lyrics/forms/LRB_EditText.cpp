@@ -1,4 +1,4 @@
-#include "lyrics/LRB_EditText.h"
+#include "lyrics/forms/LRB_EditText.h"
 
 TTextEditForm::TTextEditForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TextEditForm"));

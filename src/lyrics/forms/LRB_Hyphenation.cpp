@@ -1,4 +1,4 @@
-#include "lyrics/LRB_Hyphenation.h"
+#include "lyrics/forms/LRB_Hyphenation.h"
 
 THyphenationForm::THyphenationForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("HyphenationForm"));

@@ -1,6 +1,6 @@
-#include "lyrics/LRB_LyricsOffset.h"
+#include "lyrics/forms/LRB_LyricsOffset.h"
 
-#include "platform/Scaling.h"
+#include "platform/widgets/Scaling.h"
 
 namespace {
 

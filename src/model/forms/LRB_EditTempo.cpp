@@ -1,4 +1,4 @@
-#include "model/LRB_EditTempo.h"
+#include "model/forms/LRB_EditTempo.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,13 +8,13 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "model/EditDialogHost.h"
-#include "model/Language.h"
+#include "base/Language.h"
+#include "components/AMEdit.h"
+#include "model/forms/EditDialogHost.h"
 #include "model/SongModel.h"
 #include "model/TempoOffset.h"
-#include "platform/FormUtil.h"
-#include "platform/UpDown.h"
-#include "shell/AMEdit.h"
+#include "platform/widgets/FormUtil.h"
+#include "platform/widgets/UpDown.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "model/LRB_EditTranspose.h"
+#include "model/forms/LRB_EditTranspose.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -10,12 +10,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "model/EditDialogHost.h"
-#include "model/Language.h"
-#include "model/Notifier.h"
+#include "base/Language.h"
+#include "base/Notifier.h"
+#include "model/forms/EditDialogHost.h"
 #include "model/SongModel.h"
-#include "platform/FormUtil.h"
-#include "platform/UpDown.h"
+#include "platform/widgets/FormUtil.h"
+#include "platform/widgets/UpDown.h"
 
 namespace {
 

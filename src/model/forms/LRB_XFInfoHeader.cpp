@@ -1,4 +1,4 @@
-#include "model/LRB_XFInfoHeader.h"
+#include "model/forms/LRB_XFInfoHeader.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "model/Language.h"
+#include "base/Language.h"
 #include "model/SongModel.h"
-#include "platform/FormUtil.h"
+#include "platform/widgets/FormUtil.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/AppMessageBox.h"
+#include "platform/widgets/AppMessageBox.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,5 +1,5 @@
 #pragma once
-#include "model/Notifier.h"
+#include "base/Notifier.h"
 
 // The application's message box: a QMessageBox, modal over the main window when
 // there is one, OK or Yes/No, no icon unless asked for, "\r" shown as a line break.

@@ -1,4 +1,4 @@
-#include "platform/FormUtil.h"
+#include "platform/widgets/FormUtil.h"
 
 #include <QEvent>
 #include <QFont>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "platform/Scaling.h"
+#include "platform/widgets/Scaling.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/Hourglass.h"
+#include "platform/widgets/Hourglass.h"
 
 #include <QApplication>
 

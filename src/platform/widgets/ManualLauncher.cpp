@@ -1,10 +1,10 @@
-#include "platform/ManualLauncher.h"
+#include "platform/widgets/ManualLauncher.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 
-#include "model/Language.h"
-#include "model/Notifier.h"
+#include "base/Language.h"
+#include "base/Notifier.h"
 
 namespace {
 

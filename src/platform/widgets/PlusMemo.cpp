@@ -1,4 +1,4 @@
-#include "platform/PlusMemo.h"
+#include "platform/widgets/PlusMemo.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "platform/Scaling.h"
+#include "platform/widgets/Scaling.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,4 +21,9 @@ int ScaledSize(double size96, double factor) {
 QScreen* ScreenAt(const QPoint& topLeft) {
   if (QScreen* screen = QGuiApplication::screenAt(topLeft)) return screen;
   return QGuiApplication::primaryScreen();
+}
+
+QRect VirtualDesktop() {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  return primary ? primary->virtualGeometry() : QRect();
 }

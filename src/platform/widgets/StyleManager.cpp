@@ -1,4 +1,4 @@
-#include "platform/StyleManager.h"
+#include "platform/widgets/StyleManager.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -7,8 +7,8 @@
 #include <cmath>
 #include <memory>
 
-#include "model/Language.h"
-#include "model/Notifier.h"
+#include "base/Language.h"
+#include "base/Notifier.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "playback/LRB_MidiPlayer.h"
+#include "playback/forms/LRB_MidiPlayer.h"
 
 TMidiPlayer::TMidiPlayer(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("MidiPlayer"));

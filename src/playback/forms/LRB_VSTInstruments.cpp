@@ -1,4 +1,4 @@
-#include "playback/LRB_VSTInstruments.h"
+#include "playback/forms/LRB_VSTInstruments.h"
 
 TVSTiForm::TVSTiForm(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("VSTiForm"));

@@ -1,4 +1,4 @@
-#include "playback/LRB_Wait.h"
+#include "playback/forms/LRB_Wait.h"
 
 TWaitForm::TWaitForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("WaitForm"));

@@ -1,8 +1,8 @@
-#include "shell/FormGeometry.h"
+#include "shell/forms/FormGeometry.h"
 
 #include <cmath>
 
-#include "platform/Scaling.h"
+#include "platform/widgets/Scaling.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/LRB_Info.h"
+#include "shell/forms/LRB_Info.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "model/Clock.h"
-#include "model/Language.h"
-#include "platform/Scaling.h"
+#include "base/Clock.h"
+#include "base/Language.h"
 #include "platform/SystemInfo.h"
+#include "platform/widgets/Scaling.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/LRB_InstanceManager.h"
+#include "shell/forms/LRB_InstanceManager.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/LRB_Main.h"
+#include "shell/forms/LRB_Main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,31 +18,31 @@
 #include <QWindow>
 #include <stdexcept>
 
-#include "chords/xf/LRB_ImportChords.h"
-#include "chords/xf/LRB_XFChords.h"
-#include "lyrics/LRB_EditText.h"
+#include "base/Language.h"
+#include "base/MidiError.h"
+#include "base/Notifier.h"
+#include "chords/xf/forms/LRB_ImportChords.h"
+#include "chords/xf/forms/LRB_XFChords.h"
+#include "components/KeyHook.h"
+#include "components/NewTrackBar.h"
+#include "lyrics/forms/LRB_EditText.h"
 #include "lyrics/PlainLyricsView.h"
-#include "model/LRB_EditTempo.h"
-#include "model/LRB_EditTranspose.h"
-#include "model/Language.h"
-#include "model/MidiError.h"
+#include "model/forms/LRB_EditTempo.h"
+#include "model/forms/LRB_EditTranspose.h"
 #include "model/SongLoading.h"
-#include "model/Notifier.h"
-#include "platform/Hourglass.h"
-#include "platform/PlusMemo.h"
-#include "platform/Scaling.h"
 #include "platform/SystemInfo.h"
-#include "playback/LRB_MidiPlayer.h"
-#include "shell/ApplicationWindows.h"
+#include "platform/widgets/Hourglass.h"
+#include "platform/widgets/PlusMemo.h"
+#include "platform/widgets/Scaling.h"
+#include "playback/forms/LRB_MidiPlayer.h"
 #include "shell/FileRoads.h"
-#include "shell/FormGeometry.h"
-#include "shell/KeyHook.h"
-#include "shell/LRB_Info.h"
-#include "shell/LRB_InstanceManager.h"
-#include "shell/NewTrackBar.h"
+#include "shell/forms/ApplicationWindows.h"
+#include "shell/forms/FormGeometry.h"
+#include "shell/forms/LRB_Info.h"
+#include "shell/forms/LRB_InstanceManager.h"
+#include "shell/forms/SongFileDialogs.h"
+#include "shell/forms/StyleMenus.h"
 #include "shell/RecentFiles.h"
-#include "shell/SongFileDialogs.h"
-#include "shell/StyleMenus.h"
 
 TLRB_MainForm* LRB_MainForm = nullptr;
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "lyrics/LRB_LyricsOffset.h"
+#include "lyrics/forms/LRB_LyricsOffset.h"
 #include "model/ChordNameTables.h"
-#include "model/EditDialogHost.h"
+#include "model/forms/EditDialogHost.h"
 #include "model/SongModel.h"
-#include "platform/ManualLauncher.h"
+#include "platform/widgets/ManualLauncher.h"
 #include "shell/MainMenuTables.h"
 #include "shell/MyRegistry.h"
 #include "shell/Settings.h"

@@ -1,4 +1,4 @@
-#include "shell/LRB_Options.h"
+#include "shell/forms/LRB_Options.h"
 
 TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("OptionsForm"));

@@ -1,4 +1,4 @@
-#include "shell/SongFileDialogs.h"
+#include "shell/forms/SongFileDialogs.h"
 
 #include <QFileDialog>
 

@@ -1,9 +1,9 @@
-#include "shell/StyleMenus.h"
+#include "shell/forms/StyleMenus.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "platform/StyleManager.h"
+#include "platform/widgets/StyleManager.h"
 
 namespace {
 

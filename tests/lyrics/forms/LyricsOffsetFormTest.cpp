@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "lyrics/LRB_LyricsOffset.h"
+#include "lyrics/forms/LRB_LyricsOffset.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <set>
 
-#include "model/EditDialogHost.h"
+#include "model/forms/EditDialogHost.h"
 #include "support/QtPrinters.h"
 
 class TEditHostFake : public IEditDialogHost {

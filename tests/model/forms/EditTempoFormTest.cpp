@@ -8,12 +8,12 @@
 #include <QToolButton>
 #include <functional>
 
+#include "components/AMEdit.h"
 #include "EditHostFake.h"
-#include "model/LRB_EditTempo.h"
+#include "model/forms/LRB_EditTempo.h"
 #include "model/SongModel.h"
-#include "platform/Scaling.h"
-#include "platform/UpDown.h"
-#include "shell/AMEdit.h"
+#include "platform/widgets/Scaling.h"
+#include "platform/widgets/UpDown.h"
 #include "support/HandBuiltSong.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"

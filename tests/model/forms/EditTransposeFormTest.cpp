@@ -11,14 +11,14 @@
 #include <functional>
 
 #include "EditHostFake.h"
-#include "TransposeFixture.h"
-#include "model/LRB_EditTranspose.h"
+#include "model/forms/LRB_EditTranspose.h"
 #include "model/SongModel.h"
-#include "platform/Scaling.h"
-#include "platform/UpDown.h"
+#include "platform/widgets/Scaling.h"
+#include "platform/widgets/UpDown.h"
 #include "support/HandBuiltSong.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
+#include "support/TransposeFixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "XFHeaderSong.h"
-#include "model/Clock.h"
-#include "model/LRB_XFInfoHeader.h"
-#include "platform/Scaling.h"
+#include "base/Clock.h"
+#include "model/forms/LRB_XFInfoHeader.h"
+#include "platform/widgets/Scaling.h"
 #include "support/NotifyRecorder.h"
+#include "support/XFHeaderSong.h"
 
 namespace {
 

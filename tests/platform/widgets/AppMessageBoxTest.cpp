@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "platform/AppMessageBox.h"
+#include "platform/widgets/AppMessageBox.h"
 
 TEST(AppMessageBox, ShowsLinesCaptionAndAnswers) {
   TAppMessageBox box;

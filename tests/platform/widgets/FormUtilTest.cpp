@@ -5,8 +5,8 @@
 #include <QMainWindow>
 #include <QScreen>
 
-#include "platform/FormUtil.h"
-#include "platform/Scaling.h"
+#include "platform/widgets/FormUtil.h"
+#include "platform/widgets/Scaling.h"
 
 namespace {
 

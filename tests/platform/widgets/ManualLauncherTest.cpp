@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "platform/ManualLauncher.h"
+#include "platform/widgets/ManualLauncher.h"
 #include "support/NotifyRecorder.h"
 
 // The opener of the desktop, replaced: it records what it was asked to open.

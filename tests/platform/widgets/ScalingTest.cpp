@@ -5,7 +5,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/Scaling.h"
+#include "platform/widgets/Scaling.h"
 
 TEST(Scaling, ScaledSizesAreTruncated) {
   struct Case {
@@ -31,4 +31,11 @@ TEST(Scaling, FactorComesFromTheScreensLogicalDpi) {
   // Off every screen the primary screen decides.
   EXPECT_EQ(ScreenAt(QPoint(-100000, -100000)), screen);
   EXPECT_EQ(ScreenAt(screen->geometry().center()), screen);
+}
+
+TEST(Scaling, TheDesktopLiesAroundAllScreens) {
+  const QRect desktop = VirtualDesktop();
+  for (const QScreen* screen : QGuiApplication::screens())
+    EXPECT_TRUE(desktop.contains(screen->geometry()));
+  EXPECT_FALSE(desktop.isEmpty());
 }

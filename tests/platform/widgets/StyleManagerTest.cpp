@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/StyleManager.h"
+#include "platform/widgets/StyleManager.h"
 #include "support/NotifyRecorder.h"
 
 namespace {

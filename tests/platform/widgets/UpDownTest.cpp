@@ -5,7 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "platform/UpDown.h"
+#include "platform/widgets/UpDown.h"
 
 namespace {
 

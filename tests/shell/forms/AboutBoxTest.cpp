@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "model/Clock.h"
-#include "platform/Scaling.h"
+#include "base/Clock.h"
 #include "platform/SystemInfo.h"
-#include "shell/LRB_Info.h"
+#include "platform/widgets/Scaling.h"
+#include "shell/forms/LRB_Info.h"
 #include "support/NotifyRecorder.h"
 
 TEST(AboutBox, VersionTextAndSize) {

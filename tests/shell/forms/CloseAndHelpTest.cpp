@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "chords/xf/LRB_XFChords.h"
-#include "model/Notifier.h"
-#include "playback/LRB_MidiPlayer.h"
-#include "shell/LRB_Info.h"
-#include "shell/MainWindowFixture.h"
+#include "base/Notifier.h"
+#include "chords/xf/forms/LRB_XFChords.h"
+#include "playback/forms/LRB_MidiPlayer.h"
+#include "shell/forms/LRB_Info.h"
+#include "shell/forms/MainWindowFixture.h"
 #include "support/TestFiles.h"
 
 namespace {

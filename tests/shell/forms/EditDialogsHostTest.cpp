@@ -1,15 +1,15 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "chords/xf/LRB_ImportChords.h"
-#include "lyrics/LRB_EditText.h"
-#include "model/LRB_EditTempo.h"
-#include "model/LRB_EditTranspose.h"
-#include "platform/PlusMemo.h"
-#include "playback/LRB_MidiPlayer.h"
-#include "shell/MainWindowFixture.h"
-#include "shell/NewTrackBar.h"
-#include "platform/UpDown.h"
+#include "chords/xf/forms/LRB_ImportChords.h"
+#include "components/NewTrackBar.h"
+#include "lyrics/forms/LRB_EditText.h"
+#include "model/forms/LRB_EditTempo.h"
+#include "model/forms/LRB_EditTranspose.h"
+#include "platform/widgets/PlusMemo.h"
+#include "platform/widgets/UpDown.h"
+#include "playback/forms/LRB_MidiPlayer.h"
+#include "shell/forms/MainWindowFixture.h"
 
 class EditDialogsHost : public MainWindowTest {
  protected:

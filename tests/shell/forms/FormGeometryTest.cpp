@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/FormGeometry.h"
+#include "shell/forms/FormGeometry.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <algorithm>
 
 #include "platform/InstanceChannel.h"
-#include "shell/LRB_InstanceManager.h"
+#include "shell/forms/LRB_InstanceManager.h"
 
 namespace {
 

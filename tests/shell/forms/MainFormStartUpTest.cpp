@@ -5,15 +5,15 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "model/Language.h"
-#include "model/Notifier.h"
+#include "base/Language.h"
+#include "base/Notifier.h"
+#include "components/NewTrackBar.h"
 #include "model/Patches.h"
-#include "platform/PlusMemo.h"
-#include "platform/StyleManager.h"
-#include "shell/LRB_Main.h"
-#include "shell/MainWindowFixture.h"
-#include "shell/NewTrackBar.h"
-#include "shell/StyleMenus.h"
+#include "platform/widgets/PlusMemo.h"
+#include "platform/widgets/StyleManager.h"
+#include "shell/forms/LRB_Main.h"
+#include "shell/forms/MainWindowFixture.h"
+#include "shell/forms/StyleMenus.h"
 #include "support/TestFiles.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/MainWindowFixture.h"
+#include "shell/forms/MainWindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -6,9 +6,9 @@
 #include <QMimeData>
 #include <QTest>
 
-#include "model/Language.h"
-#include "model/Notifier.h"
-#include "platform/StyleManager.h"
+#include "base/Language.h"
+#include "base/Notifier.h"
+#include "platform/widgets/StyleManager.h"
 #include "shell/Settings.h"
 #include "support/SmfBuilder.h"
 #include "support/TestFiles.h"

@@ -12,8 +12,8 @@
 #include <stdexcept>
 
 #include "platform/SettingsStore.h"
-#include "shell/ApplicationWindows.h"
-#include "shell/LRB_Main.h"
+#include "shell/forms/ApplicationWindows.h"
+#include "shell/forms/LRB_Main.h"
 #include "support/NotifyRecorder.h"
 
 // Records the calls of the connection points that playback and the lyric import fill.

@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include "chords/xf/LRB_ImportChords.h"
-#include "model/Notifier.h"
-#include "platform/PlusMemo.h"
-#include "shell/MainWindowFixture.h"
-#include "shell/NewTrackBar.h"
+#include "base/Notifier.h"
+#include "chords/xf/forms/LRB_ImportChords.h"
+#include "components/NewTrackBar.h"
+#include "platform/widgets/PlusMemo.h"
+#include "shell/forms/MainWindowFixture.h"
 #include "support/SmfBuilder.h"
 
 namespace {

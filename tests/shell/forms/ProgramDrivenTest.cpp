@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "shell/LRB_InstanceManager.h"
-#include "shell/MainWindowFixture.h"
+#include "shell/forms/LRB_InstanceManager.h"
+#include "shell/forms/MainWindowFixture.h"
 #include "support/TestFiles.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <tuple>
 
-#include "model/Notifier.h"
+#include "base/Notifier.h"
 #include "platform/FileReplace.h"
-#include "shell/MainWindowFixture.h"
+#include "shell/forms/MainWindowFixture.h"
 #include "support/SmfBuilder.h"
 #include "support/TestFiles.h"
 

@@ -6,10 +6,10 @@
 #include <QProcess>
 #include <QTest>
 
-#include "model/Notifier.h"
-#include "playback/LRB_MidiPlayer.h"
-#include "shell/LRB_InstanceManager.h"
-#include "shell/MainWindowFixture.h"
+#include "base/Notifier.h"
+#include "playback/forms/LRB_MidiPlayer.h"
+#include "shell/forms/LRB_InstanceManager.h"
+#include "shell/forms/MainWindowFixture.h"
 #include "support/TestFiles.h"
 
 class SongRoads : public MainWindowTest {

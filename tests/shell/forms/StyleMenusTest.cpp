@@ -5,8 +5,8 @@
 #include <QMenu>
 #include <map>
 
-#include "platform/StyleManager.h"
-#include "shell/StyleMenus.h"
+#include "platform/widgets/StyleManager.h"
+#include "shell/forms/StyleMenus.h"
 
 namespace {
 

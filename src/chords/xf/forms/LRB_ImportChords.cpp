@@ -1,4 +1,4 @@
-#include "chords/xf/LRB_ImportChords.h"
+#include "chords/xf/forms/LRB_ImportChords.h"
 
 TImportChordsForm::TImportChordsForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("ImportChordsForm"));

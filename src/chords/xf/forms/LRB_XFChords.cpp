@@ -1,10 +1,10 @@
-#include "chords/xf/LRB_XFChords.h"
+#include "chords/xf/forms/LRB_XFChords.h"
 
 #include <QPoint>
 #include <stdexcept>
 
 #include "model/SongRecords.h"
-#include "platform/Scaling.h"
+#include "platform/widgets/Scaling.h"
 
 namespace {
 

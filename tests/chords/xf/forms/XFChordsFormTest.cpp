@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "chords/xf/LRB_XFChords.h"
+#include "chords/xf/forms/LRB_XFChords.h"
 #include "model/SongRecords.h"
 
 TEST(XFChordsForm, TakesItsPlaceAndSizeFromTheSettings) {
