@@ -15,8 +15,8 @@
 
 #include "model/SongModel.h"
 #include "platform/SettingsStore.h"
-#include "shell/ApplicationWindows.h"
-#include "shell/LRB_Main.h"
+#include "shell/forms/ApplicationWindows.h"
+#include "shell/forms/LRB_Main.h"
 #include "support/SmfBuilder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "model/EventCounting.h"
 
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 
 bool IsCountedEvent(const TypMidiEvent& event) {
   if (event.Command != 0xFF) return true;

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 
 PtrMidiEvent TEventPool::New() {
   try {

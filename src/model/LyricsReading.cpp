@@ -5,13 +5,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/CheckedMath.h"
+#include "base/Language.h"
+#include "base/Notifier.h"
+#include "base/Win1252.h"
 #include "model/ChainEdit.h"
-#include "model/CheckedMath.h"
-#include "model/Language.h"
-#include "model/Notifier.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
-#include "model/Win1252.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 // the "Lyrics" track, behind the copyright line when one is set.
 #include <mutex>
 
+#include "base/CheckedMath.h"
+#include "base/Win1252.h"
 #include "model/ChainEdit.h"
-#include "model/CheckedMath.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
-#include "model/Win1252.h"
 
 namespace {
 

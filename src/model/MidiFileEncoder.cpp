@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "base/MidiError.h"
 #include "model/ChainEdit.h"
-#include "model/MidiError.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <optional>
 #include <vector>
 
+#include "base/MidiError.h"
+#include "base/Win1252.h"
 #include "model/ChainEdit.h"
-#include "model/MidiError.h"
 #include "model/MidiFileEncoder.h"
 #include "model/SongModel.h"
-#include "model/Win1252.h"
 
 namespace {
 

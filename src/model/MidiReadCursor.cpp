@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 
 void RaiseMalformedMidiFile() {
   RaiseMidiError(QStringLiteral("Fehler in der MidiDatei!"), QStringLiteral("Error in midi file!"));

@@ -5,13 +5,13 @@
 #include <new>
 #include <stdexcept>
 
-#include "model/CheckedMath.h"
-#include "model/MidiError.h"
+#include "base/CheckedMath.h"
+#include "base/MidiError.h"
+#include "base/Win1252.h"
 #include "model/MidiReadCursor.h"
 #include "model/PatchNameLookup.h"
 #include "model/PlaybackSpeed.h"
 #include "model/SongModel.h"
-#include "model/Win1252.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 #include "model/SongModel.h"
 
 namespace {

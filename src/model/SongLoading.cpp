@@ -15,9 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/CheckedMath.h"
-#include "model/Language.h"
-#include "model/MidiError.h"
+#include "base/CheckedMath.h"
+#include "base/Language.h"
+#include "base/MidiError.h"
 #include "model/MidiReadCursor.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"

@@ -3,10 +3,10 @@
 #include <mutex>
 #include <new>
 
-#include "model/Language.h"
-#include "model/MidiError.h"
+#include "base/Language.h"
+#include "base/MidiError.h"
+#include "base/Notifier.h"
 #include "model/MidiFileWriters.h"
-#include "model/Notifier.h"
 #include "model/SongModel.h"
 #include "platform/FileReplace.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 #include "model/MidiReadCursor.h"
 #include "model/SongModel.h"
 

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/CheckedMath.h"
-#include "model/Language.h"
-#include "model/Notifier.h"
+#include "base/CheckedMath.h"
+#include "base/Language.h"
+#include "base/Notifier.h"
 #include "model/SongModel.h"
 
 namespace {

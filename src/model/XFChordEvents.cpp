@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 #include "model/EventCounting.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "model/CheckedMath.h"
+#include "base/CheckedMath.h"
 #include "model/SongModel.h"
 #include "model/XFChordEvents.h"
 #include "model/XFChordNames.h"

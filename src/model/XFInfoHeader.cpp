@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <mutex>
 
-#include "model/CheckedMath.h"
-#include "model/Clock.h"
+#include "base/CheckedMath.h"
+#include "base/Clock.h"
+#include "base/Win1252.h"
 #include "model/SongModel.h"
-#include "model/Win1252.h"
 
 namespace {
 

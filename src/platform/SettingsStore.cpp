@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "model/Language.h"
+#include "base/Language.h"
 #include "platform/FileReplace.h"
 
 // --- Values and keys -------------------------------------------------------------

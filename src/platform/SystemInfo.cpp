@@ -1,7 +1,5 @@
 #include "platform/SystemInfo.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSysInfo>
 
 #include "Version.h"
@@ -17,9 +15,4 @@ QString LinuxVersionText(const QString& productType, const QString& prettyProduc
 QString LinuxVersionText() {
   return LinuxVersionText(QSysInfo::productType(), QSysInfo::prettyProductName(),
                           QSysInfo::kernelVersion());
-}
-
-QRect VirtualDesktop() {
-  const QScreen* primary = QGuiApplication::primaryScreen();
-  return primary ? primary->virtualGeometry() : QRect();
 }

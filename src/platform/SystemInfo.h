@@ -1,6 +1,5 @@
 #pragma once
 // Facts about the program and the system it runs on.
-#include <QRect>
 #include <QString>
 
 // The program's version as the build names it ("3.0.0"); empty when it has none.
@@ -17,6 +16,3 @@ QString LinuxVersionText(const QString& productType, const QString& prettyProduc
 // read: the one reader only asks for "newer than 5", which Linux always is.
 inline constexpr int kReportedMajorVersion = 10;
 inline constexpr int kReportedMinorVersion = 0;
-
-// The virtual desktop: the rectangle around all screens; empty without a screen.
-QRect VirtualDesktop();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/Language.h"
+#include "base/Language.h"
 
 namespace {
 

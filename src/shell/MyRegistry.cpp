@@ -3,8 +3,8 @@
 #include <optional>
 #include <stdexcept>
 
-#include "model/Language.h"
-#include "model/Notifier.h"
+#include "base/Language.h"
+#include "base/Notifier.h"
 
 // What exists between Open and Close: the store of the root key and the one key
 // opened in it, which collects the writes until it is closed.

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "model/CheckedMath.h"
-#include "model/Language.h"
+#include "base/CheckedMath.h"
+#include "base/Language.h"
 #include "shell/SizeText.h"
 
 const QString kOneValueRegPath = QStringLiteral("\\SOFTWARE\\Vantrel\\Lyrabel 3\\");

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 #include "model/SongModel.h"
 #include "support/ModelInvariants.h"
 

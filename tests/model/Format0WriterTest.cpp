@@ -3,13 +3,13 @@
 
 #include <QTemporaryDir>
 
-#include "WrittenFile.h"
 #include "model/MidiFileWriters.h"
 #include "model/XFChordEvents.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"
 #include "support/TestFiles.h"
+#include "WrittenFile.h"
 
 namespace {
 

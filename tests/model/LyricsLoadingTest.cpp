@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "base/MidiError.h"
 #include "LyricsSong.h"
-#include "model/MidiError.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"

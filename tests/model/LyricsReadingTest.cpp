@@ -1,9 +1,9 @@
 // The syllable list read from a song's lyric or karaoke text events.
 #include <gtest/gtest.h>
 
+#include "base/Language.h"
+#include "base/Notifier.h"
 #include "LyricsSong.h"
-#include "model/Language.h"
-#include "model/Notifier.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/SongFixtures.h"

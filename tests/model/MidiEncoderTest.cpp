@@ -3,7 +3,7 @@
 
 #include <deque>
 
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 #include "model/MidiFileEncoder.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"

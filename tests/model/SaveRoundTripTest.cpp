@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
-#include "WrittenFile.h"
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/TestFiles.h"
+#include "WrittenFile.h"
 
 namespace {
 

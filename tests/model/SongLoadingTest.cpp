@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"

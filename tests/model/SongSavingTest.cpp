@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "WrittenFile.h"
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 #include "model/MidiFileWriters.h"
 #include "platform/FileReplace.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"
 #include "support/TestFiles.h"
+#include "WrittenFile.h"
 
 namespace {
 

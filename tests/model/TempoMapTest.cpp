@@ -3,9 +3,9 @@
 #include <functional>
 #include <stdexcept>
 
-#include "model/CheckedMath.h"
-#include "model/Language.h"
-#include "model/MidiError.h"
+#include "base/CheckedMath.h"
+#include "base/Language.h"
+#include "base/MidiError.h"
 #include "model/SongModel.h"
 #include "support/HandBuiltSong.h"
 #include "support/ModelInvariants.h"

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QSet>
 
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 

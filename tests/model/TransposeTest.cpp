@@ -4,13 +4,13 @@
 #include <utility>
 #include <vector>
 
-#include "TransposeFixture.h"
 #include "model/SongModel.h"
 #include "model/Transpose.h"
 #include "model/XFChordEvents.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"
+#include "support/TransposeFixture.h"
 
 namespace {
 

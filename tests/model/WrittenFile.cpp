@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "model/Clock.h"
+#include "base/Clock.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"
 #include "support/TestFiles.h"

@@ -3,12 +3,12 @@
 #include <QLocale>
 #include <algorithm>
 
-#include "XFHeaderSong.h"
-#include "model/Clock.h"
+#include "base/Clock.h"
+#include "base/Win1252.h"
 #include "model/SongModel.h"
-#include "model/Win1252.h"
 #include "support/ModelInvariants.h"
 #include "support/SmfBuilder.h"
+#include "support/XFHeaderSong.h"
 
 namespace {
 

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
 
 #include "platform/SystemInfo.h"
 
@@ -18,11 +16,7 @@ TEST(SystemInfo, LinuxTextNamesTheDistributionWhenKnown) {
   EXPECT_TRUE(LinuxVersionText().contains("Linux " + QSysInfo::kernelVersion()));
 }
 
-TEST(SystemInfo, VersionFromTheBuildAndTheDesktopAroundAllScreens) {
+TEST(SystemInfo, VersionFromTheBuild) {
   EXPECT_TRUE(QRegularExpression(R"(^\d+\.\d+(\.\d+)*$)").match(ProgramVersion()).hasMatch())
       << ProgramVersion().toStdString();
-  const QRect desktop = VirtualDesktop();
-  for (const QScreen* screen : QGuiApplication::screens())
-    EXPECT_TRUE(desktop.contains(screen->geometry()));
-  EXPECT_FALSE(desktop.isEmpty());
 }

@@ -6,7 +6,6 @@
 
 #include "shell/FileRoads.h"
 #include "shell/RecentFiles.h"
-#include "shell/SongFileDialogs.h"
 #include "support/TestFiles.h"
 
 TEST(RecentFiles, TenOpenedFilesKeepTheNineNewestFirst) {
@@ -83,13 +82,4 @@ TEST(FileRoads, FolderKeepsItsCaseWithATrailingSlash) {
   EXPECT_EQ(FolderOf("/Music/Songs/a.mid"), "/Music/Songs/");
   EXPECT_EQ(LowerCaseExtension("/x/Y.Kar"), ".kar");
   EXPECT_EQ(LowerCaseExtension("/x/.y/z"), "");
-}
-
-TEST(SongFileDialogs, SaveFiltersChooseTheFormat) {
-  EXPECT_EQ(SaveFilterFor(0), "Midi Format 0 (*.mid)");
-  EXPECT_EQ(SaveFilterFor(1), "Midi Format 1 (*.mid)");
-  EXPECT_EQ(SaveFilterFor(2), "Midi Format 1 (*.mid)");
-  EXPECT_EQ(FormatOfSaveFilter("Midi Format 0 (*.mid)"), 0);
-  EXPECT_EQ(FormatOfSaveFilter("Midi Format 1 (*.mid)"), 1);
-  EXPECT_EQ(FormatOfSaveFilter("Alle Dateien (*.*)"), std::nullopt);
 }

@@ -7,7 +7,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "model/Language.h"
+#include "base/Language.h"
 #include "platform/SettingsStore.h"
 #include "shell/MyRegistry.h"
 #include "shell/Settings.h"

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/Win1252.h"
 #include "model/ChainEdit.h"
 #include "model/Syllables.h"
-#include "model/Win1252.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "support/NotifyRecorder.h"
 
-#include "model/Language.h"
+#include "base/Language.h"
 
 TNotifyRecorder::TNotifyRecorder(TMsgResult yesNoAnswer)
     : YesNoAnswer(yesNoAnswer), previous_(SetNotifierSink(this)) {}

@@ -2,7 +2,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "model/Notifier.h"
+#include "base/Notifier.h"
 
 // Installs itself as the notifier sink for its lifetime and records every message;
 // Yes/No questions get the scripted answer.

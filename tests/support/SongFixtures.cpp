@@ -1,6 +1,6 @@
 #include "support/SongFixtures.h"
 
-#include "model/MidiError.h"
+#include "base/MidiError.h"
 #include "model/SongLoading.h"
 #include "support/SmfBuilder.h"
 

@@ -6,11 +6,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/CheckedMath.h"
+#include "base/MidiError.h"
 #include "chords/engine/ChordRecognition.h"
 #include "chords/engine/ChordsTable.h"
 #include "chords/engine/NoteNames.h"
-#include "model/CheckedMath.h"
-#include "model/MidiError.h"
 #include "model/SongModel.h"
 #include "model/XFChordCodes.h"
 

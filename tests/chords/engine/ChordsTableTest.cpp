@@ -5,10 +5,10 @@
 #include <span>
 #include <unordered_map>
 
-#include "StringReference.h"
 #include "chords/engine/ChordPatterns.h"
 #include "chords/engine/ChordsTable.h"
 #include "model/XFChordCodes.h"
+#include "StringReference.h"
 
 namespace {
 

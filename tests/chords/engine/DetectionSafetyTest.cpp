@@ -3,11 +3,11 @@
 #include <QDataStream>
 #include <QDir>
 
+#include "base/Language.h"
+#include "base/MidiError.h"
 #include "ChannelSongs.h"
-#include "FailingAllocations.h"
 #include "chords/engine/ChordsTable.h"
-#include "model/Language.h"
-#include "model/MidiError.h"
+#include "FailingAllocations.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 

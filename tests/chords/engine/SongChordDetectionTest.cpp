@@ -3,9 +3,9 @@
 #include <QDir>
 #include <random>
 
+#include "base/MidiError.h"
 #include "ChannelSongs.h"
 #include "LiteralDetection.h"
-#include "model/MidiError.h"
 #include "model/Transpose.h"
 #include "support/SmfBuilder.h"
 

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "shell/LRB_InstanceManager.h"
+#include "shell/forms/LRB_InstanceManager.h"
 
 // Printed when the guard lets this copy go on starting.
 constexpr char kContinues[] = "continues";

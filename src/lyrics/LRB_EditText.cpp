@@ -1,6 +1,0 @@
-#include "lyrics/LRB_EditText.h"
-
-TTextEditForm::TTextEditForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("TextEditForm"));
-  setWindowTitle(QStringLiteral(" Text bearbeiten"));
-}

@@ -1,6 +1,0 @@
-#include "lyrics/LRB_Hyphenation.h"
-
-THyphenationForm::THyphenationForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("HyphenationForm"));
-  setWindowTitle(QStringLiteral(" Silbentrennung"));
-}

@@ -1,5 +1,0 @@
-#include "playback/LRB_MidiPlayer.h"
-
-TMidiPlayer::TMidiPlayer(QWidget* parent) : QWidget(parent, Qt::Window) {
-  setObjectName(QStringLiteral("MidiPlayer"));
-}

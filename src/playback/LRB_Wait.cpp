@@ -1,5 +1,0 @@
-#include "playback/LRB_Wait.h"
-
-TWaitForm::TWaitForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("WaitForm"));
-}

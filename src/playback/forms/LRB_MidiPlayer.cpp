@@ -1,0 +1,5 @@
+#include "playback/forms/LRB_MidiPlayer.h"
+
+TMidiPlayer::TMidiPlayer(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("MidiPlayer"));
+}

@@ -1,6 +1,0 @@
-#include "shell/LRB_Options.h"
-
-TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
-  setObjectName(QStringLiteral("OptionsForm"));
-  setWindowTitle(QStringLiteral(" Einstellungen"));
-}

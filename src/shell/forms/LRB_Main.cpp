@@ -1,0 +1,782 @@
+#include "shell/forms/LRB_Main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <stdexcept>
+
+#include "base/Language.h"
+#include "base/MidiError.h"
+#include "base/Notifier.h"
+#include "chords/xf/forms/LRB_ImportChords.h"
+#include "chords/xf/forms/LRB_XFChords.h"
+#include "components/KeyHook.h"
+#include "components/NewTrackBar.h"
+#include "lyrics/forms/LRB_EditText.h"
+#include "lyrics/PlainLyricsView.h"
+#include "model/forms/LRB_EditTempo.h"
+#include "model/forms/LRB_EditTranspose.h"
+#include "model/SongLoading.h"
+#include "platform/SystemInfo.h"
+#include "platform/widgets/Hourglass.h"
+#include "platform/widgets/PlusMemo.h"
+#include "platform/widgets/Scaling.h"
+#include "playback/forms/LRB_MidiPlayer.h"
+#include "shell/FileRoads.h"
+#include "shell/forms/ApplicationWindows.h"
+#include "shell/forms/FormGeometry.h"
+#include "shell/forms/LRB_Info.h"
+#include "shell/forms/LRB_InstanceManager.h"
+#include "shell/forms/SongFileDialogs.h"
+#include "shell/forms/StyleMenus.h"
+#include "shell/RecentFiles.h"
+
+TLRB_MainForm* LRB_MainForm = nullptr;
+
+namespace {
+
+// Design sizes of the window's layout, in 96-dpi units.
+constexpr int kDesignClientWidth = 730;
+constexpr int kDesignClientHeight = 460;
+constexpr int kPanelTopHeight = 80;
+constexpr int kBorderPanel = 15;
+constexpr int kPanelTopMargin = 8;
+constexpr int kPositionLabelWidth = 240;
+constexpr int kPositionLabelHeight = 30;
+constexpr int kPosSliderMaximum = 100000;
+constexpr int kVolSliderMaximum = 130;
+
+QAction* AddItem(QMenu* menu, const char* name) {
+  const QString objectName = QString::fromLatin1(name);
+  QAction* item = menu->addAction(DesignCaption(objectName));
+  item->setObjectName(objectName);
+  return item;
+}
+
+QMenu* AddMenu(QWidget* parent, const char* name) {
+  const QString objectName = QString::fromLatin1(name);
+  auto* menu = new QMenu(DesignCaption(objectName), parent);
+  menu->setObjectName(objectName);
+  menu->menuAction()->setObjectName(objectName);
+  return menu;
+}
+
+QMenu* AddSubmenu(QMenu* parent, const char* name) {
+  QMenu* menu = AddMenu(parent, name);
+  parent->addMenu(menu);
+  return menu;
+}
+
+QFrame* Panel(QWidget* parent, const char* name) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  return panel;
+}
+
+}  // namespace
+
+TLRB_MainForm::TLRB_MainForm(ISettingsStore& store, QWidget* parent)
+    : QMainWindow(parent), MyRegistry(&store) {
+  setObjectName(QStringLiteral("LRB_MainForm"));
+  MyRegistry.SetSaveNewKey(true);
+  MyRegistry.SetRootKey(kHKEY_CURRENT_USER);
+  BuildMenus();
+  BuildPanels();
+  KeyHook = new TKeyHook(this);
+  FormCreate();
+}
+
+TLRB_MainForm::~TLRB_MainForm() { OnHandOver = nullptr; }
+
+// --- The window's layout --------------------------------------------------------
+
+void TLRB_MainForm::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  MainMenu_File = AddMenu(this, "MainMenu_File");
+  connect(AddItem(MainMenu_File, "PM_FileOpen"), &QAction::triggered, this,
+          [this] { PM_FileOpenClick(); });
+  PM_FileHistory = AddSubmenu(MainMenu_File, "PM_FileHistory");
+  for (int k = 0; k < kMaxRecentFiles; ++k) {
+    QAction* item = PM_FileHistory->addAction(QString());
+    item->setObjectName(QStringLiteral("MMF_Midifile%1").arg(k + 1));
+    item->setData(k);
+    connect(item, &QAction::triggered, this, [this, k] { MMF_Midifile1Click(k); });
+    MMF_Midifile.push_back(item);
+  }
+  MainMenu_File->addSeparator();
+  QAction* save = AddItem(MainMenu_File, "PM_FileSave");
+  save->setEnabled(false);
+  connect(save, &QAction::triggered, this, &TLRB_MainForm::PM_FileSaveClick);
+  QAction* saveAs = AddItem(MainMenu_File, "PM_FileSaveAs");
+  saveAs->setEnabled(false);
+  connect(saveAs, &QAction::triggered, this, [this] { PM_FileSaveAsClick(); });
+  connect(AddItem(MainMenu_File, "PM_FileMulti"), &QAction::triggered, this,
+          &TLRB_MainForm::PM_FileMultiClick);
+  MainMenu_File->addSeparator();
+  connect(AddItem(MainMenu_File, "PM_FileExit"), &QAction::triggered, this,
+          &TLRB_MainForm::PM_FileExitClick);
+  bar->addMenu(MainMenu_File);
+
+  MainMenu_Text = AddMenu(this, "MainMenu_Text");
+  for (const char* name :
+       {"PM_TextLoad", "PM_TextSave", "PM_TextSaveAs", "PM_TextEdit", "PM_TextEditMTC",
+        "PM_TextRemovePunctuation", "PM_TextHideNote", "PM_TextUndoHideNote", "PM_TextAssign",
+        "PM_TextQuantize", "PM_TextUndoQuantize", "PM_TextMove", "PM_TextDelete",
+        "PM_TextSelectFont"})
+    AddItem(MainMenu_Text, name);
+  bar->addMenu(MainMenu_Text);
+
+  MainMenu_Edit = AddMenu(this, "MainMenu_Edit");
+  connect(AddItem(MainMenu_Edit, "PM_EditTempo"), &QAction::triggered, this, [this] {
+    if (windows_) windows_->EditTempoForm->Open();
+  });
+  connect(AddItem(MainMenu_Edit, "PM_EditTranspose"), &QAction::triggered, this, [this] {
+    if (windows_) windows_->EditTransposeForm->Open();
+  });
+  bar->addMenu(MainMenu_Edit);
+
+  MainMenu_XFChords = AddMenu(this, "MainMenu_XFChords");
+  AddItem(MainMenu_XFChords, "PM_XFChordsEdit");
+  AddItem(MainMenu_XFChords, "PM_XFChordsEditMTC");
+  QMenu* convert = AddSubmenu(MainMenu_XFChords, "PM_XFChordsConvert");
+  AddItem(convert, "PM_XFChordsConvertBH");
+  AddItem(convert, "PM_XFChordsConvertHB");
+  MainMenu_XFChords->addSeparator();
+  AddItem(MainMenu_XFChords, "PM_XFChordsInsert");
+  MainMenu_XFChords->addSeparator();
+  AddItem(MainMenu_XFChords, "PM_XFChordsShow")->setCheckable(true);
+  AddItem(MainMenu_XFChords, "PM_XFInfoHeader");
+  bar->addMenu(MainMenu_XFChords);
+  for (QMenu* songMenu : {MainMenu_Text, MainMenu_Edit, MainMenu_XFChords})
+    songMenu->menuAction()->setEnabled(false);
+
+  MainMenu_Options = bar->addAction(DesignCaption(QStringLiteral("MainMenu_Options")));
+  MainMenu_Options->setObjectName(QStringLiteral("MainMenu_Options"));
+  MainMenu_Options->setEnabled(false);
+
+  MainMenu_Styles = AddMenu(this, "MainMenu_Styles");
+  MainMenu_StylesDark = AddSubmenu(MainMenu_Styles, "MainMenu_StylesDark");
+  MainMenu_StylesLight = AddSubmenu(MainMenu_Styles, "MainMenu_StylesLight");
+  bar->addMenu(MainMenu_Styles);
+
+  MainMenu_Help = AddMenu(this, "MainMenu_Help");
+  connect(AddItem(MainMenu_Help, "PM_HelpManual"), &QAction::triggered, this,
+          &TLRB_MainForm::PM_HelpManualClick);
+  PM_HelpInfo = MainMenu_Help->addAction(QString());
+  PM_HelpInfo->setObjectName(QStringLiteral("PM_HelpInfo"));
+  connect(PM_HelpInfo, &QAction::triggered, this, &TLRB_MainForm::PM_HelpInfoClick);
+  bar->addMenu(MainMenu_Help);
+
+  PopupMenu_Text = AddMenu(this, "PopupMenu_Text");
+  AddItem(PopupMenu_Text, "PopupMenu_TextEdit");
+  AddItem(PopupMenu_Text, "PopupMenu_TextEditMTC");
+  PopupMenu_Text->addSeparator()->setObjectName(QStringLiteral("PopupMenu_TextBar"));
+  AddItem(PopupMenu_Text, "PopupMenu_TextHideNote");
+  AddItem(PopupMenu_Text, "PopupMenu_TextUndoHideNote");
+  AddItem(PopupMenu_Text, "PopupMenu_TextAssign");
+}
+
+void TLRB_MainForm::BuildPanels() {
+  const double f = MonitorFactor();
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  client->setMinimumSize(kMinimumClientSize);
+
+  PanelTop = Panel(client, "PanelTop");
+  PanelTop->setFixedHeight(ScaledSize(kPanelTopHeight, f));
+  PanelTop->installEventFilter(this);
+  L_SongPosition = new QLabel(PanelTop);
+  L_SongPosition->setObjectName(QStringLiteral("L_SongPosition"));
+  QFont positionFont = L_SongPosition->font();
+  positionFont.setPointSize(16);
+  positionFont.setBold(true);
+  L_SongPosition->setFont(positionFont);
+  PanelVolume = Panel(PanelTop, "PanelVolume");
+  PanelVolume->hide();
+  VolSlider = new TNewTrackBar(PanelVolume);
+  VolSlider->setObjectName(QStringLiteral("VolSlider"));
+  VolSlider->setOrientation(Qt::Vertical);
+  VolSlider->setMaximum(kVolSliderMaximum);
+  PanelSlider = Panel(PanelTop, "PanelSlider");
+  PosSlider = new TNewTrackBar(PanelSlider);
+  PosSlider->setObjectName(QStringLiteral("PosSlider"));
+  PosSlider->setMaximum(kPosSliderMaximum);
+  PosSlider->setTickPosition(QSlider::NoTicks);
+
+  DisplayMemo = new TPlusMemo(client);
+  DisplayMemo->setObjectName(QStringLiteral("DisplayMemo"));
+  DisplayMemo->setReadOnly(true);
+
+  const int border = ScaledSize(kBorderPanel, f);
+  auto* middle = new QHBoxLayout;
+  middle->setContentsMargins(0, 0, 0, 0);
+  middle->setSpacing(0);
+  QFrame* left = Panel(client, "PanelLeft");
+  QFrame* right = Panel(client, "PanelRight");
+  left->setFixedWidth(border);
+  right->setFixedWidth(border);
+  middle->addWidget(left);
+  middle->addWidget(DisplayMemo, 1);
+  middle->addWidget(right);
+  QFrame* bottom = Panel(client, "PanelBottom");
+  bottom->setFixedHeight(border);
+
+  auto* layout = new QVBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(PanelTop);
+  layout->addLayout(middle, 1);
+  layout->addWidget(bottom);
+  setCentralWidget(client);
+}
+
+void TLRB_MainForm::LayOutPanelTop() {
+  const double f = MonitorFactor();
+  const int margin = ScaledSize(kPanelTopMargin, f);
+  L_SongPosition->setGeometry(margin, margin / 2, ScaledSize(kPositionLabelWidth, f),
+                              ScaledSize(kPositionLabelHeight, f));
+  const int sliderHeight = PosSlider->sizeHint().height();
+  PanelSlider->setGeometry(margin, PanelTop->height() - sliderHeight - margin / 2,
+                           PanelSliderWidth(PanelTop->width(), f), sliderHeight);
+  PosSlider->setGeometry(PanelSlider->rect());
+}
+
+void TLRB_MainForm::Panel_TopDblClick() {
+  if (isMaximized() || isMinimized())
+    showNormal();
+  else
+    showMaximized();
+}
+
+bool TLRB_MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != PanelTop) return QMainWindow::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::Resize:
+      LayOutPanelTop();
+      break;
+    case QEvent::MouseButtonDblClick:
+      Panel_TopDblClick();
+      return true;
+    case QEvent::MouseButtonPress:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+      break;
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+QAction* TLRB_MainForm::Item(const QString& name) const { return findChild<QAction*>(name); }
+
+QSize TLRB_MainForm::ClientSize() const { return centralWidget()->size(); }
+
+double TLRB_MainForm::MonitorFactor() const { return DpiFactor(screen()); }
+
+// --- Start-up ----------------------------------------------------------------------
+
+void TLRB_MainForm::FormCreate() {
+  OnHandOver = [this] {
+    const QString text = HandOverText;
+    WhenReady([this, text] { OpenHandedOverFile(text); });
+  };
+  CtrlKeyDown = false;
+  IgnorePlayerCommands = false;
+  ShiftKeyDown = false;
+  CurrLanguage = StartupLanguage(MyRegistry, GetWindowsLanguageName());
+  if (!IsGerman()) SetEnglishCaptions();
+  ProgramFolder = QCoreApplication::applicationDirPath();
+  QDir::setCurrent(ProgramFolder);
+  XFChordHelperString = QStringLiteral("**** ");
+  WindowsVersion = LinuxVersionText();
+  WindowsMajorVersion = kReportedMajorVersion;
+  WindowsMinorVersion = kReportedMinorVersion;
+  ReadSettings();
+  ChordTextArray = ChordLineKeywords();
+  ChordTextArrayElm = std::int32_t(ChordTextArray.size());
+  InfoTextArray = InfoLineKeywords();
+  InfoTextArrayElm = std::int32_t(InfoTextArray.size());
+  EditingText = false;
+  LyricsSpotLine = 4;
+  UpdateMelodyTrack = false;
+  Item(QStringLiteral("PM_XFChordsShow"))->setChecked(ShowXFChords);
+  LastMidifilesList = WithoutMissingFiles(LastMidifilesList);
+  ShowRecentFiles();
+  RestoreGeometry();
+  StyleMenus = new TStyleMenus(
+      MainMenu_StylesDark, MainMenu_StylesLight,
+      [this](const QString& valueName, const QString& text) { WriteStyleName(valueName, text); },
+      this);
+  StyleMenus->LoadStoredStyles(storedDarkStyle_, storedLightStyle_);
+  setAcceptDrops(true);
+  SetDisplayFont();
+  ApplicationTitle = QStringLiteral(" Lyrabel 3 x64");
+  setWindowTitle(ApplicationTitle);
+  PM_HelpInfo->setText(Tr(QStringLiteral("Info über"), QStringLiteral("About")) + ApplicationTitle);
+  HyphensOnlyMemo.clear();
+  MidiFileLoaded = false;
+  NumberOfSourceTracks = 0;
+  SourceData.clear();
+}
+
+void TLRB_MainForm::SetEnglishCaptions() {
+  for (const TMenuCaption& caption : MenuCaptions())
+    if (!caption.English.isEmpty())
+      if (QAction* item = Item(caption.Name)) item->setText(caption.English);
+}
+
+TFormChecks TLRB_MainForm::DesktopChecks() const {
+  const QRect desktop = VirtualDesktop();
+  return {[desktop](std::int32_t& left, std::int32_t& top) { CheckFormPosition(left, top, desktop); },
+          [desktop](std::int32_t& left, std::int32_t& top, float& height, float& width) {
+            CheckFormLayout(left, top, height, width, desktop);
+          }};
+}
+
+void TLRB_MainForm::ReadSettings() {
+  TStartupSettings stored;
+  ReadStartupSettings(MyRegistry, Configuration, stored, DesktopChecks());
+  AudioOutDeviceName = stored.AudioOutDeviceName;
+  LastMidifilesList = stored.LastMidifilesList;
+  LyricsOffsetPlace = {stored.LyricsOffsetFormLeft, stored.LyricsOffsetFormTop,
+                       stored.LyricsOffsetFormWidth};
+  LyricsOffsetFormHeight = stored.LyricsOffsetFormHeight;
+  ShowXFChords = stored.ShowXFChords;
+  storedDarkStyle_ = stored.StyleDarkToLoad;
+  storedLightStyle_ = stored.StyleLightToLoad;
+  TitleArtistInText = stored.TitleArtistInText;
+  VolumeValue = stored.VolumeValue;
+  VolSlider->setValue(stored.VolSliderPosition);
+  VSTiEnabled = stored.VSTiEnabled;
+}
+
+void TLRB_MainForm::ShowRecentFiles() {
+  PM_FileHistory->menuAction()->setVisible(!LastMidifilesList.isEmpty());
+  for (int k = 0; k < kMaxRecentFiles; ++k) {
+    const bool used = k < LastMidifilesList.size();
+    MMF_Midifile[std::size_t(k)]->setText(used ? RecentItemCaption(LastMidifilesList[k]) : QString());
+    MMF_Midifile[std::size_t(k)]->setVisible(used);
+  }
+}
+
+void TLRB_MainForm::RestoreGeometry() {
+  move(Configuration.MainFormLeft, Configuration.MainFormTop);
+  const double f = DpiFactor(ScreenAt(pos()));
+  try {
+    SetClientSize(QSize(ScaledSize(Configuration.MainFormWidth, f),
+                        ScaledSize(Configuration.MainFormHeight, f)));
+  } catch (const std::range_error&) {
+    // A stored size no screen can have: the design size.
+    SetClientSize(QSize(ScaledSize(kDesignClientWidth, f), ScaledSize(kDesignClientHeight, f)));
+  }
+}
+
+void TLRB_MainForm::SetClientSize(const QSize& client) {
+  resize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+void TLRB_MainForm::SetDisplayFont() {
+  QFont font(Configuration.FontName);
+  if (Configuration.FontSize > 0)
+    font.setPointSize(Configuration.FontSize);
+  else if (Configuration.FontHeight != 0)
+    font.setPixelSize(std::abs(Configuration.FontHeight));
+  font.setFixedPitch(true);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setBold(Configuration.FontBold);
+  font.setItalic(Configuration.FontItalic);
+  font.setStrikeOut(Configuration.FontStrikeOut);
+  font.setUnderline(Configuration.FontUnderline);
+  DisplayMemo->setFont(font);
+}
+
+void TLRB_MainForm::WriteStyleName(const QString& valueName, const QString& text) {
+  WriteStrToReg(MyRegistry, valueName, text);
+}
+
+void TLRB_MainForm::StartUpComplete(TApplicationWindows* windows) {
+  windows_ = windows;
+  // Hand-overs kept since start-up are opened once the event loop runs.
+  QMetaObject::invokeMethod(this, [this] { RunDeferred(); }, Qt::QueuedConnection);
+}
+
+void TLRB_MainForm::WindowsGone() {
+  windows_ = nullptr;
+  deferred_.clear();
+}
+
+// --- Work that waits ----------------------------------------------------------------
+
+void TLRB_MainForm::WhenReady(std::function<void()> work) {
+  deferred_.push_back(std::move(work));
+  RunDeferred();
+}
+
+void TLRB_MainForm::RunDeferred() {
+  if (!windows_ || loading_ || runningDeferred_) return;
+  runningDeferred_ = true;
+  while (!deferred_.empty() && windows_ && !loading_) {
+    std::function<void()> work = std::move(deferred_.front());
+    deferred_.pop_front();
+    work();
+  }
+  runningDeferred_ = false;
+}
+
+bool TLRB_MainForm::PlayerPlaying() const { return windows_ && windows_->MidiPlayer->Playing; }
+
+// --- Opening a song -------------------------------------------------------------------
+
+void TLRB_MainForm::DateiOeffnen(const QString& fileToOpen) {
+  if (loading_) {
+    deferred_.push_back([this, fileToOpen] { DateiOeffnen(fileToOpen); });
+    return;
+  }
+  loading_ = true;
+  if (PlayerPlaying()) Btn_StopClick();
+  bool loaded = false;
+  {
+    THourglass hourglass;
+    try {
+      DisplayMemo->Clear();
+      CloseSongWindows();
+      ResetEditDialogs();
+      LoadSongFile(fileToOpen);
+      ShowLoadedSong();
+      ResetImportChordsForm();
+      AddToRecentFiles(MidiFileName);
+      loaded = true;
+    } catch (...) {
+      LeaveNoSong();
+    }
+  }
+  if (!loaded) Notify(LoadFailureText(fileToOpen));
+  loading_ = false;
+  RunDeferred();
+}
+
+void TLRB_MainForm::CloseSongWindows() {
+  if (!windows_) return;
+  for (QWidget* window : std::initializer_list<QWidget*>{windows_->ImportChordsForm.get(),
+                                                          windows_->TextEditForm.get(),
+                                                          windows_->XFChordsForm.get()})
+    if (window->isVisible()) window->close();
+}
+
+void TLRB_MainForm::ResetEditDialogs() {
+  if (!windows_) return;
+  windows_->EditTempoForm->ResetOffset();
+  windows_->EditTransposeForm->ResetTransposition();
+}
+
+void TLRB_MainForm::ShowLoadedLyrics() {
+  const QString text = JoinedSyllables(HyphenArray, HyphenArrayElements);
+  HyphensOnlyMemo = text.split(QLatin1Char('\r'));
+  DisplayMemo->SetText(text);
+  dHyphenArray = PlainDisplayList(HyphenArray, HyphenArrayElements);
+  dHyphenArrayElements = HyphenArrayElements;
+}
+
+void TLRB_MainForm::ResetImportChordsForm() {
+  if (windows_) windows_->ImportChordsForm->ResetForNewSong();
+}
+
+void TLRB_MainForm::ShowLoadedSong() {
+  DisplayMemo->SetPopupMenu(PopupMenu_Text);
+  SelectHyphenAtPosition(0);
+  ApplyMenuStates(SongMenuStates(HyphenArrayElements > 0));
+  L_SongPosition->setToolTip(QStringLiteral("Tempo: ") + QString::number(TempoArray.at(0).Tempo));
+  ShowSongPosition();
+  SetSongCaption();
+  QuerryForRules = true;
+  TextFileName.clear();
+  SaveFormat = MidiFileFormat;
+  SetTextEditCaptions();
+  EditingText = false;
+}
+
+// The position display at the start of the song.
+void TLRB_MainForm::ShowSongPosition() {
+  L_SongPosition->setText(QStringLiteral("1:01"));
+  PosSlider->setMaximum(SongLength);
+  PosSlider->setValue(0);
+  PosSlider->setToolTip(QStringLiteral("0 ms"));
+}
+
+void TLRB_MainForm::ApplyMenuStates(const std::vector<TMenuState>& states) {
+  for (const TMenuState& state : states)
+    if (QAction* item = Item(state.Name)) item->setEnabled(state.Enabled);
+}
+
+void TLRB_MainForm::SetTextEditCaptions() {
+  for (const TCaptionOf& caption : TextEditCaptions())
+    if (QAction* item = Item(caption.Name)) item->setText(caption.Caption);
+}
+
+void TLRB_MainForm::SetSongCaption() {
+  setWindowTitle(ApplicationTitle + QStringLiteral(" - ") + MidiFileName);
+}
+
+void TLRB_MainForm::AddToRecentFiles(const QString& file) {
+  LastMidifilesList = WithFileOnTop(LastMidifilesList, file);
+  WriteStrToReg(MyRegistry, QStringLiteral("LastMidifilesList"), RecentFilesText(LastMidifilesList));
+  ShowRecentFiles();
+}
+
+// A failed load leaves no song behind, and nothing that belonged to the last one.
+void TLRB_MainForm::LeaveNoSong() {
+  ClearMidiMemory();
+  MidiFileLoaded = false;
+  ApplyMenuStates(NoSongMenuStates());
+  XF_Counter = 0;
+  XF_ChordsArray.clear();
+  HyphensOnlyMemo.clear();
+  DisplayMemo->Clear();
+  ResetImportChordsForm();
+  DisplayMemo->SetPopupMenu(nullptr);
+  setWindowTitle(ApplicationTitle);
+}
+
+void TLRB_MainForm::NoteFolderOfSong(const QString& file) {
+  const QString folder = FolderOf(file);
+  if (folder == Configuration.LastMidiPathSource) return;
+  Configuration.LastMidiPathSource = folder;
+  UpdateConfiguration();
+}
+
+bool TLRB_MainForm::PM_FileOpenClick() {
+  IgnorePlayerCommands = true;
+  QFileDialog dialog(this);
+  SetUpOpenDialog(dialog, Configuration.LastMidiPathSource);
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  if (chosen) {
+    const QString file = dialog.selectedFiles().first();
+    NoteFolderOfSong(file);
+    DateiOeffnen(file);
+  }
+  IgnorePlayerCommands = false;
+  return chosen;
+}
+
+void TLRB_MainForm::MMF_Midifile1Click(int index) {
+  if (index < 0 || index >= LastMidifilesList.size()) return;
+  const QString file = LastMidifilesList[index];
+  if (!IsExistingFile(file)) return;
+  const QString folder = FolderOf(file);
+  if (folder != Configuration.LastMidiPathSource) {
+    Configuration.LastMidiPathSource = folder;
+    WriteStrToReg(MyRegistry, QStringLiteral("LastMidiPathSource"), folder);
+  }
+  DateiOeffnen(file);
+}
+
+// --- Saving ---------------------------------------------------------------------------
+
+void TLRB_MainForm::PM_FileSaveClick() {
+  if (!MidiFileLoaded) return;
+  if (!IsWritableFormat(SaveFormat)) {
+    PM_FileSaveAsClick();
+    return;
+  }
+  SaveSong(MidiFileName, SaveFormat);
+}
+
+bool TLRB_MainForm::PM_FileSaveAsClick() {
+  IgnorePlayerCommands = true;
+  QFileDialog dialog(this);
+  SetUpSaveDialog(dialog, Configuration.LastMidiPathSource, QFileInfo(MidiFileName).fileName(),
+                  MidiFileFormat);
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  if (chosen)
+    SaveSong(dialog.selectedFiles().first(),
+             FormatOfSaveFilter(dialog.selectedNameFilter()).value_or(1));
+  IgnorePlayerCommands = false;
+  return chosen;
+}
+
+void TLRB_MainForm::PM_FileMultiClick() {
+  if (PM_FileOpenClick() && MidiFileLoaded) PM_FileSaveAsClick();
+}
+
+// The song, the caption and the recent list follow a file only once it was written.
+bool TLRB_MainForm::SaveSong(const QString& path, int format) {
+  bool saved = false;
+  try {
+    saved = format == 0 ? SaveToFileFormat0(path) : SaveToFileFormat1(path);
+  } catch (const EMidiError& error) {
+    Notify(error.Text());
+  } catch (const std::exception& error) {
+    Notify(QString::fromLocal8Bit(error.what()));
+  }
+  if (!saved) return false;
+  MidiFileName = path;
+  SaveFormat = format;
+  SetSongCaption();
+  AddToRecentFiles(path);
+  return true;
+}
+
+void TLRB_MainForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (windows_ && event->mimeData()->hasUrls())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void TLRB_MainForm::dropEvent(QDropEvent* event) {
+  if (!windows_) {
+    event->ignore();
+    return;
+  }
+  const QList<QUrl> urls = event->mimeData()->urls();
+  event->acceptProposedAction();
+  WhenReady([this, urls] { WMDropFiles(urls); });
+}
+
+void TLRB_MainForm::WMDropFiles(const QList<QUrl>& urls) {
+  if (urls.isEmpty()) return;
+  raise();
+  activateWindow();
+  const QString file = DroppedPath(urls.first());
+  if (!IsExistingFile(file)) return;
+  switch (DropKindOf(file)) {
+    case TDropKind::Song:
+      NoteFolderOfSong(file);
+      Btn_StopClick();
+      DateiOeffnen(file);
+      Btn_PlayClick();
+      break;
+    case TDropKind::LyricsText:
+      if (PlayerPlaying()) Btn_StopClick();
+      LoadLyricsText(file);
+      break;
+    case TDropKind::Unsupported:
+      Notify(Tr(QStringLiteral("Dies ist kein unterstützter Dateityp!"),
+                QStringLiteral("This is no supported file type!")));
+      break;
+  }
+}
+
+void TLRB_MainForm::OpenHandedOverFile(const QString& handOverText) {
+  const QString file = FirstSongOfHandOver(handOverText);
+  if (file.isEmpty()) return;
+  DateiOeffnen(file);
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+// --- Settings and closing -------------------------------------------------------------
+
+TClientSize TLRB_MainForm::XFChordsClientSize() const {
+  if (!windows_)
+    return {int(Configuration.XFChordsFormWidth), int(Configuration.XFChordsFormHeight), 1};
+  const QWidget* form = windows_->XFChordsForm.get();
+  return {form->width(), form->height(), float(DpiFactor(form->screen()))};
+}
+
+void TLRB_MainForm::UpdateConfiguration() {
+  const QSize client = ClientSize();
+  const TConfigurationExtras extras{
+      VSTiEnabled, {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
+  ::UpdateConfiguration(MyRegistry, Configuration, extras);
+}
+
+bool TLRB_MainForm::FormCloseQuery() {
+  IgnorePlayerCommands = true;
+  if (PlayerPlaying()) {
+    Notify(Tr(QStringLiteral("Bitte nicht während der Wiedergabe oder Aufnahme!"),
+              QStringLiteral("Please not during playback or record!")));
+    IgnorePlayerCommands = false;
+    return false;
+  }
+  if (MidiFileLoaded &&
+      Notify(Tr(QStringLiteral("Wollen Sie den") + ApplicationTitle + QStringLiteral(" beenden?"),
+                QStringLiteral("Do you want to exit") + ApplicationTitle + QStringLiteral("?")),
+             TMsgButtons::YesNo) != TMsgResult::Yes) {
+    IgnorePlayerCommands = false;
+    return false;
+  }
+  const QSize client = ClientSize();
+  TWindowGeometry geometry;
+  geometry.MainFormLeft = x();
+  geometry.MainFormTop = y();
+  geometry.MainForm = {client.width(), client.height(), float(MonitorFactor())};
+  if (windows_) {
+    geometry.XFChordsFormLeft = windows_->XFChordsForm->x();
+    geometry.XFChordsFormTop = windows_->XFChordsForm->y();
+  } else {
+    geometry.XFChordsFormLeft = Configuration.XFChordsFormLeft;
+    geometry.XFChordsFormTop = Configuration.XFChordsFormTop;
+  }
+  geometry.XFChordsForm = XFChordsClientSize();
+  StoreWindowGeometry(MyRegistry, geometry);
+  IgnorePlayerCommands = false;
+  return true;
+}
+
+void TLRB_MainForm::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit Closed();
+}
+
+void TLRB_MainForm::PM_FileExitClick() { close(); }
+
+// --- The tempo and transpose dialogs' host ---------------------------------------------
+
+bool TLRB_MainForm::StopPlayback() {
+  if (!PlayerPlaying()) return false;
+  Btn_StopClick();
+  return true;
+}
+
+void TLRB_MainForm::ResumePlayback() { Btn_PlayClick(); }
+
+void TLRB_MainForm::SetEditItemEnabled(TEditItem item, bool enabled) {
+  Item(item == TEditItem::Tempo ? QStringLiteral("PM_EditTempo") : QStringLiteral("PM_EditTranspose"))
+      ->setEnabled(enabled);
+}
+
+bool TLRB_MainForm::WindowVisible(TWindow window) const {
+  if (!windows_) return false;
+  switch (window) {
+    case TWindow::ImportChords: return windows_->ImportChordsForm->isVisible();
+    case TWindow::TextEditor: return windows_->TextEditForm->isVisible();
+    case TWindow::XFChords: return windows_->XFChordsForm->isVisible();
+  }
+  return false;
+}
+
+void TLRB_MainForm::TempoChanged() {
+  L_SongPosition->setToolTip(QStringLiteral("Tempo: ") + QString::number(TimeZone.at(0).Tempo));
+  ShowSongPosition();
+  SelectHyphenAtPosition(0);
+}
+
+// The next import analyses the transposed song afresh (its preview text comes with the window).
+void TLRB_MainForm::ClearImportPreview() {
+  if (windows_) windows_->ImportChordsForm->Tag = 0;
+}
+
+// --- Help -------------------------------------------------------------------------------
+
+void TLRB_MainForm::PM_HelpManualClick() { ShowOperatingManual(ProgramFolder, ManualOpener); }
+
+void TLRB_MainForm::PM_HelpInfoClick() { ShowAboutBox(this, PM_HelpInfo->text(), WindowsVersion); }

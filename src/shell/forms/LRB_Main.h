@@ -1,0 +1,214 @@
+#pragma once
+#include <QMainWindow>
+#include <QStringList>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "lyrics/forms/LRB_LyricsOffset.h"
+#include "model/ChordNameTables.h"
+#include "model/forms/EditDialogHost.h"
+#include "model/SongModel.h"
+#include "platform/widgets/ManualLauncher.h"
+#include "shell/MainMenuTables.h"
+#include "shell/MyRegistry.h"
+#include "shell/Settings.h"
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class TApplicationWindows;
+class TKeyHook;
+class TNewTrackBar;
+class TPlusMemo;
+class TStyleMenus;
+
+// The main window and owner of the song model; every other window reaches the
+// song through the one main window object.
+class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost {
+  Q_OBJECT
+
+ public:
+  // `store` holds the user's settings (not owned). Creating the window runs its
+  // start-up: settings, language, recent files, geometry, styles and font.
+  explicit TLRB_MainForm(ISettingsStore& store, QWidget* parent = nullptr);
+  ~TLRB_MainForm() override;
+
+  // Every window of the program exists: hand-overs kept since start-up are
+  // opened now, and dropped files are taken from here on.
+  void StartUpComplete(TApplicationWindows* windows);
+  // The other windows are being destroyed at the program's end: nothing more is opened.
+  void WindowsGone();
+
+  // Opens a song; never raises. A failure leaves no song and says so.
+  void DateiOeffnen(const QString& fileToOpen);
+
+  // --- The File menu ------------------------------------------------------
+  // File - Open; true when a file was chosen.
+  bool PM_FileOpenClick();
+  void MMF_Midifile1Click(int index);
+  // File - Save: the loaded file in SaveFormat, as Save as when that cannot be written.
+  void PM_FileSaveClick();
+  // File - Save as; true when a file was chosen.
+  bool PM_FileSaveAsClick();
+  // Open and save at once: File - Open, then Save as after a good load.
+  void PM_FileMultiClick();
+  void PM_FileExitClick();
+  void WMDropFiles(const QList<QUrl>& urls);
+  void OpenHandedOverFile(const QString& handOverText);
+
+  void PM_HelpManualClick();
+  void PM_HelpInfoClick();
+
+  // --- Settings -----------------------------------------------------------
+  // Writes the settings held in Configuration with the current client sizes.
+  void UpdateConfiguration();
+  // The close query of every way of closing the main window.
+  bool FormCloseQuery();
+
+  // --- Connection points of playback and lyric import ---------------------
+  virtual void Btn_PlayClick() {}
+  virtual void Btn_StopClick() {}
+  virtual void LoadLyricsText(const QString& /*fileName*/) {}
+  // Highlights the syllable current at a time in ms.
+  virtual void SelectHyphenAtPosition(std::int32_t /*ms*/) {}
+
+  // --- What the tempo and transpose dialogs need of the main window -----------
+  bool StopPlayback() override;
+  void ResumePlayback() override;
+  bool SongLoaded() const override { return MidiFileLoaded; }
+  void SetEditItemEnabled(TEditItem item, bool enabled) override;
+  bool WindowVisible(TWindow window) const override;
+  void TempoChanged() override;
+  // The chord editor's and the chord lines' refreshes come with those views.
+  void SongTransposed() override {}
+  void EndChordEditorDisplayOnly() override {}
+  void ClearImportPreview() override;
+
+  // The client area (below the menu bar) and the factor of the window's screen.
+  QSize ClientSize() const;
+  double MonitorFactor() const;
+
+  // --- Fields ---------------------------------------------------------------
+  TMyRegistry MyRegistry;
+  bool CtrlKeyDown = false;
+  bool ShiftKeyDown = false;
+  bool IgnorePlayerCommands = false;
+  bool EditingText = false;
+  bool QuerryForRules = false;
+  QString TextFileName;
+  QStringList HyphensOnlyMemo;
+  std::int32_t LyricsSpotLine = 4;
+  int WindowsMajorVersion = 0;
+  int WindowsMinorVersion = 0;
+  QString WindowsVersion;
+  QString XFChordHelperString;
+  std::int32_t SaveFormat = 0;  // the loaded file's format, then the format last saved in
+
+  // Stored values that live outside Configuration.
+  QString AudioOutDeviceName;
+  TLyricsOffsetPlace LyricsOffsetPlace;
+  float LyricsOffsetFormHeight = 70;
+  bool ShowXFChords = true;
+  bool TitleArtistInText = true;
+  std::int32_t VolumeValue = 100;
+  bool VSTiEnabled = true;
+
+  TKeywordList ChordTextArray;
+  std::int32_t ChordTextArrayElm = 0;
+  TKeywordList InfoTextArray;
+  std::int32_t InfoTextArrayElm = 0;
+
+  // Opens the manual; tests replace it.
+  TUrlOpener ManualOpener = OpenWithDesktop;
+
+  // --- Controls ---------------------------------------------------------------
+  QMenu* MainMenu_File;
+  QMenu* PM_FileHistory;
+  std::vector<QAction*> MMF_Midifile;  // MMF_Midifile1 .. MMF_Midifile9
+  QMenu* MainMenu_Text;
+  QMenu* MainMenu_Edit;
+  QMenu* MainMenu_XFChords;
+  QAction* MainMenu_Options;
+  QMenu* MainMenu_Styles;
+  QMenu* MainMenu_StylesDark;
+  QMenu* MainMenu_StylesLight;
+  QMenu* MainMenu_Help;
+  QMenu* PopupMenu_Text;
+  QAction* PM_HelpInfo;
+  TStyleMenus* StyleMenus = nullptr;
+  QFrame* PanelTop;
+  QLabel* L_SongPosition;
+  QFrame* PanelVolume;
+  TNewTrackBar* VolSlider;
+  QFrame* PanelSlider;
+  TNewTrackBar* PosSlider;
+  TPlusMemo* DisplayMemo;
+  TKeyHook* KeyHook;
+
+  // An item of the menu bar or the popup menu by its object name.
+  QAction* Item(const QString& name) const;
+  const QStringList& RecentFiles() const { return LastMidifilesList; }
+
+ signals:
+  // The window was closed: the program ends, whatever else is open.
+  void Closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The lyrics view of a song being loaded, once its syllables are complete.
+  void ShowLoadedLyrics() override;
+
+ private:
+  void BuildMenus();
+  void BuildPanels();
+  void FormCreate();
+  void SetEnglishCaptions();
+  void ReadSettings();
+  TFormChecks DesktopChecks() const;
+  void ShowRecentFiles();
+  void RestoreGeometry();
+  void SetClientSize(const QSize& client);
+  void SetDisplayFont();
+  void WriteStyleName(const QString& valueName, const QString& text);
+
+  void LayOutPanelTop();
+  void Panel_TopDblClick();
+
+  void CloseSongWindows();
+  void ResetEditDialogs();
+  void ShowSongPosition();
+  void ResetImportChordsForm();
+  void ShowLoadedSong();
+  void ApplyMenuStates(const std::vector<TMenuState>& states);
+  void SetTextEditCaptions();
+  void SetSongCaption();
+  void AddToRecentFiles(const QString& file);
+  void LeaveNoSong();
+  void NoteFolderOfSong(const QString& file);
+  bool SaveSong(const QString& path, int format);
+  TClientSize XFChordsClientSize() const;
+
+  // Work that must wait for a complete start-up and for any running load,
+  // done in arrival order.
+  void WhenReady(std::function<void()> work);
+  void RunDeferred();
+
+  bool PlayerPlaying() const;
+
+  QStringList LastMidifilesList;
+  QString storedDarkStyle_;   // the stored style choice, applied once the style menus exist
+  QString storedLightStyle_;
+  TApplicationWindows* windows_ = nullptr;
+  bool loading_ = false;
+  bool runningDeferred_ = false;
+  std::deque<std::function<void()>> deferred_;
+};
+
+extern TLRB_MainForm* LRB_MainForm;

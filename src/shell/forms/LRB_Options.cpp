@@ -1,0 +1,6 @@
+#include "shell/forms/LRB_Options.h"
+
+TOptionsForm::TOptionsForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("OptionsForm"));
+  setWindowTitle(QStringLiteral(" Einstellungen"));
+}

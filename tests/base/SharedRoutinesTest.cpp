@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "base/CheckedMath.h"
+#include "base/Language.h"
+#include "base/MidiError.h"
+#include "base/Notifier.h"
+#include "base/Win1252.h"
+#include "support/NotifyRecorder.h"
+
+TEST(Win1252, EveryByteRoundTrips) {
+  QByteArray all;
+  for (int b = 0; b < 256; ++b) all.append(char(b));
+  const QString text = DecodeWin1252(all);
+  ASSERT_EQ(text.size(), 256);
+  EXPECT_EQ(EncodeWin1252(text), all);
+}
+
+TEST(Win1252, HighBytesFollowTheCodePage) {
+  struct Case { unsigned char byte; char16_t ch; };
+  for (const Case c : {Case{0x80, 0x20AC}, Case{0x8A, 0x0160}, Case{0x9F, 0x0178},
+                       Case{0x81, 0x0081}, Case{0x8D, 0x008D}, Case{0x8F, 0x008F},
+                       Case{0x90, 0x0090}, Case{0x9D, 0x009D}, Case{0xE9, 0x00E9},
+                       Case{0x41, 0x0041}}) {
+    EXPECT_EQ(DecodeWin1252(QByteArray(1, char(c.byte))), QString(QChar(c.ch))) << int(c.byte);
+  }
+}
+
+TEST(Win1252, MissingCharactersBecomeOneQuestionMark) {
+  EXPECT_EQ(EncodeWin1252(QString(QChar(0x0101))), QByteArray("?"));
+  EXPECT_EQ(EncodeWin1252(QString::fromUcs4(U"a\U0001F600b")), QByteArray("a?b"));
+  EXPECT_EQ(EncodeWin1252(QStringLiteral("€Š")), QByteArray("\x80\x8A"));
+}
+
+TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
+  struct Case { double in; int out; };
+  for (const Case c : {Case{62.5, 62}, Case{63.5, 64}, Case{-2.5, -2}, Case{0.5, 0},
+                       Case{1.5, 2}, Case{2.4999, 2}, Case{-0.6, -1}}) {
+    EXPECT_EQ(RoundHalfEven<int>(c.in), c.out) << c.in;
+  }
+}
+
+TEST(RoundHalfEven, RefusesWhatCannotConvert) {
+  EXPECT_THROW(RoundHalfEven<int>(std::nan("")), std::range_error);
+  EXPECT_THROW(RoundHalfEven<int>(INFINITY), std::range_error);
+  EXPECT_THROW(RoundHalfEven<int>(2147483648.0), std::range_error);
+  EXPECT_EQ(RoundHalfEven<int>(2147483647.4), 2147483647);
+  EXPECT_THROW(RoundHalfEven<std::uint16_t>(65535.6), std::range_error);
+  EXPECT_EQ(RoundHalfEven<std::uint16_t>(65535.4), 65535);
+  EXPECT_THROW(RoundHalfEven<std::uint16_t>(-0.6), std::range_error);
+  EXPECT_THROW(RoundHalfEven<std::int64_t>(9.3e18), std::range_error);
+}
+
+TEST(CheckedMath, NarrowingAndArithmetic) {
+  EXPECT_EQ(CheckedNarrow<std::uint16_t>(65535), 65535);
+  EXPECT_THROW(CheckedNarrow<std::uint16_t>(65536), std::range_error);
+  EXPECT_THROW(CheckedNarrow<std::uint8_t>(-1), std::range_error);
+  EXPECT_EQ(CheckedAdd(2147483600, 47), 2147483647);
+  EXPECT_THROW(CheckedAdd(2147483600, 48), std::overflow_error);
+  EXPECT_THROW(CheckedSub(-2147483647, 2), std::overflow_error);
+  EXPECT_THROW(CheckedMul(65536, 32768), std::overflow_error);
+  EXPECT_EQ(CheckedMul(-65536, 32768), std::numeric_limits<std::int32_t>::min());
+}
+
+TEST(MidiError, CarriesTheTextOfTheLanguage) {
+  for (const auto& [language, text] :
+       {std::pair{"Deutsch", "Speicherzuordnungsfehler: Bitte mehr Speicher!"},
+        std::pair{"Englisch", "Error allocating memory!"}}) {
+    TLanguageScope scope(QString::fromLatin1(language));
+    try {
+      RaiseMidiError(QStringLiteral("Speicherzuordnungsfehler: Bitte mehr Speicher!"),
+                     QStringLiteral("Error allocating memory!"));
+      FAIL() << "no exception";
+    } catch (const EMidiError& e) {
+      EXPECT_EQ(e.Text(), QString::fromLatin1(text));
+      EXPECT_EQ(AllocationErrorText(), QString::fromLatin1(text));
+      const std::runtime_error& base = e;
+      EXPECT_STREQ(base.what(), text);
+    }
+  }
+}
+
+TEST(Notifier, RecorderSeesTextCaptionAndAnswers) {
+  TNotifyRecorder recorder(TMsgResult::No);
+  EXPECT_EQ(Notify(QStringLiteral("a\rb")), TMsgResult::Ok);
+  EXPECT_EQ(Notify(QStringLiteral("Exit?"), TMsgButtons::YesNo, QStringLiteral("Warning")),
+            TMsgResult::No);
+  ASSERT_EQ(recorder.Messages.size(), 2u);
+  EXPECT_EQ(recorder.Messages[0].Text, QStringLiteral("a\rb"));
+  EXPECT_EQ(recorder.Messages[0].Caption, ApplicationTitle);
+  EXPECT_EQ(recorder.Messages[1].Caption, QStringLiteral("Warning"));
+  EXPECT_EQ(recorder.Messages[1].Buttons, TMsgButtons::YesNo);
+}

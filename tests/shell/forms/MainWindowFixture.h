@@ -1,0 +1,93 @@
+#pragma once
+// The program's windows in the test process: the main window with recording
+// connection points, the settings in memory, messages recorded, and the user's
+// folders (config home, runtime folder) temporary for each test.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/SettingsStore.h"
+#include "shell/forms/ApplicationWindows.h"
+#include "shell/forms/LRB_Main.h"
+#include "support/NotifyRecorder.h"
+
+// Records the calls of the connection points that playback and the lyric import fill.
+class TRecordingMainForm : public TLRB_MainForm {
+ public:
+  using TLRB_MainForm::TLRB_MainForm;
+
+  void Btn_PlayClick() override { Calls << QStringLiteral("play ") + MidiFileName; }
+  void Btn_StopClick() override { Calls << QStringLiteral("stop"); }
+  void LoadLyricsText(const QString& fileName) override {
+    Calls << QStringLiteral("lyrics ") + fileName;
+  }
+  void SelectHyphenAtPosition(std::int32_t) override {
+    if (FailInWindowStep) throw std::range_error("forced");
+  }
+
+  QStringList Calls;
+  bool FailInWindowStep = false;
+};
+
+// Points an environment variable at a fresh temporary folder for its lifetime.
+class TTemporaryFolderVariable {
+ public:
+  explicit TTemporaryFolderVariable(const char* name);
+  ~TTemporaryFolderVariable();
+  QString Folder() const { return dir_.path(); }
+
+ private:
+  const char* name_;
+  QTemporaryDir dir_;
+  bool hadValue_;
+  QByteArray previous_;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest();
+  ~MainWindowTest() override;
+
+  // The program's settings key in the store, for filling it before a start.
+  TSettingsValues& Stored();
+  // A stored string or dword; empty / nothing when absent.
+  QString StoredString(const QString& name);
+  // The names of the values written or deleted since the last call.
+  QStringList TakeWrittenNames();
+
+  // Creates the fourteen windows with the store and shows the main window.
+  void StartProgram();
+  // Destroys the windows, as the end of the program does.
+  void EndProgram();
+  TRecordingMainForm& Main() const;
+  TApplicationWindows& Windows() const { return *windows_; }
+
+  // Writes a song file into the test's song folder; returns its full path.
+  QString WriteSong(const QString& name, const QByteArray& bytes);
+  QString SongFolder() const { return songs_.path(); }
+
+  // Sends a drop of these URLs to the main window; false when it was refused.
+  bool Drop(const QList<QUrl>& urls);
+
+  TTemporaryFolderVariable configHome_{"XDG_CONFIG_HOME"};
+  TTemporaryFolderVariable runtime_{"XDG_RUNTIME_DIR"};
+  TMemorySettingsStore store_;
+  TNotifyRecorder notes_;
+  QTemporaryDir songs_;
+  QString previousFolder_;
+  std::unique_ptr<TApplicationWindows> windows_;
+};
+
+// Songs built byte by byte.
+// Format 0, 480 ticks, tempo 100: the title "Song " and a line break, then
+// these syllables from tick 480 on, 240 ticks apart, each but the line break on a note.
+inline constexpr const char* kSongSyllables[] = {"Hel", "lo ", "this ", "is ", "a ", "song ",
+                                                "\r", "with ", "words ", "to ", "sing "};
+QByteArray SongWithLyrics();
+// Format 1, 96 ticks, no tempo event, an XF chord and no lyrics.
+QByteArray SongWithXFChord();
