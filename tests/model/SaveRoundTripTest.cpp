@@ -1,4 +1,4 @@
-// Every file of the shared test folder that loads is saved in both formats; the
+// Every file of the test-song folder that loads is saved in both formats; the
 // saved file loads again, and saving that song once more gives the same bytes.
 #include <gtest/gtest.h>
 
@@ -96,4 +96,4 @@ TEST_P(SaveRoundTrip, SavedSongsLoadAndSaveAgainToTheSameBytes) {
   EXPECT_TRUE(messages.Messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedFolder, SaveRoundTrip, testing::ValuesIn(MidiFiles()), TestName);
+INSTANTIATE_TEST_SUITE_P(TestSongs, SaveRoundTrip, testing::ValuesIn(MidiFiles()), TestName);

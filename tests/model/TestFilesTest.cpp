@@ -1,4 +1,4 @@
-// Every MIDI file of the shared test folder (real files written by other
+// Every MIDI file of the test-song folder (real files written by other
 // programs, some broken on purpose) either loads into a sound model or is
 // refused with the load message.
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ TEST_P(TestFile, LoadsSoundlyOrIsRefusedWithTheLoadMessage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedFolder, TestFile, testing::ValuesIn(MidiFiles()), TestName);
+INSTANTIATE_TEST_SUITE_P(TestSongs, TestFile, testing::ValuesIn(MidiFiles()), TestName);
 
 TEST(TestFiles, KaraokeFile) {
   const QString path = TestFolder().filePath(QStringLiteral("test-karaoke-kar.mid"));
