@@ -257,7 +257,7 @@ void TSongModel::SetTimePositions() {
 }
 
 std::int32_t TSongModel::TickToMs(std::int32_t tick) const {
-  const TTimeZone& zone = LastZoneAtMost(TimeZone, TimeZoneElements, &TTimeZone::SongPosition, tick);
+  const TTimeZone& zone = TimeZoneAt(tick);
   return TimeIn(zone, std::int64_t(tick) - zone.SongPosition);
 }
 
@@ -268,8 +268,12 @@ std::int32_t TSongModel::MsToTick(std::int32_t ms) const {
   return CheckedAdd(zone.SongPosition, RoundHalfEven(ticks));
 }
 
+const TTimeZone& TSongModel::TimeZoneAt(std::int32_t tick) const {
+  return LastZoneAtMost(TimeZone, TimeZoneElements, &TTimeZone::SongPosition, tick);
+}
+
 TBarPosition TSongModel::TickToBarPosition(std::int32_t tick) const {
-  const TTimeZone& zone = LastZoneAtMost(TimeZone, TimeZoneElements, &TTimeZone::SongPosition, tick);
+  const TTimeZone& zone = TimeZoneAt(tick);
   return BarPositionIn(zone, std::max<std::int64_t>(0, std::int64_t(tick) - zone.SongPosition),
                        SourceTimeBase);
 }
