@@ -558,6 +558,22 @@ TEST(LyricsLayoutLoad, WithTheChordDisplayOffTheLoadKeepsTheListAsRead) {
   EXPECT_EQ(song.LyricsViewLines, QStringList({"Song", "Hello world", "Next line here"}));
 }
 
+TEST(LyricsLayoutLoad, AListEndingWithALineBreakGivesNoEmptyLastLine) {
+  TSmfFile file(0, 480);
+  TSmfTrack& track = file.AddTrack();
+  track.At(0).NoteOn(0, 60, 90).Lyric("My Song\r").At(1920).Lyric("Singer\r");
+  const std::vector<std::pair<const char*, std::uint32_t>> lyrics{
+      {"Hel", 3840}, {"lo ", 4080}, {"big ", 4320}, {"world\r", 4800}, {"Sing ", 5760},
+      {"a ", 6000},  {"lit", 6240}, {"tle ", 6480}, {"song\r", 6720}};
+  for (const auto& [text, tick] : lyrics) track.At(tick).Lyric(text);
+  track.At(7680).NoteOff(0, 60).End();
+  TSongModel song;
+  song.LoadSongData(file.Bytes(), QStringLiteral("f.mid"));
+  const QStringList lines{"My Song", "Singer", "Hello big world", "Sing a little song"};
+  EXPECT_EQ(song.HyphensOnlyMemo, lines);
+  EXPECT_EQ(song.LyricsViewLines, lines);
+}
+
 TEST(LyricsLayoutLoad, ALayoutThatCannotFinishFailsTheLoad) {
   // 16.7 s a quarter, one tick a quarter: the song lasts almost as long as a
   // time can be, and the closing entry's time does not fit.
