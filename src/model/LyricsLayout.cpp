@@ -128,10 +128,33 @@ void DropDoubleLineBreaks(AHyphenArr& list) {
   list = std::move(kept);
 }
 
+// The entries a placeholder at `tick` puts in front of `at`. On a downbeat it
+// opens a line: on a line of its own after a line break, else starting a new
+// line that the syllables after it continue.
+std::vector<THyphenArr> PlaceholderEntries(std::int64_t tick, bool downbeat, const THyphenArr& before,
+                                           const THyphenArr& at) {
+  const THyphenArr placeholder{QString(), 0, Narrow(tick), kPlaceholder};
+  if (!downbeat) return {placeholder};
+  if (IsBreak(before)) return {placeholder, LineBreakAt(std::int64_t(at.SongPosition) - kSyllableGap)};
+  return {LineBreakAt(std::int64_t(before.SongPosition) + kSyllableGap), placeholder};
+}
+
+// The entries lie 4 ticks apart or more from `before` on, each line break where
+// spacing will put it, and `at` too unless spacing moves it. Only a time base
+// below 16 ticks brings them closer.
+bool KeepsSpacing(const THyphenArr& before, const std::vector<THyphenArr>& entries, const THyphenArr& at,
+                  bool atMoves) {
+  std::int64_t last = before.SongPosition;
+  for (const THyphenArr& entry : entries) {
+    const std::int64_t position = IsBreak(entry) ? last + kSyllableGap : entry.SongPosition;
+    if (position - last < kSyllableGap) return false;
+    last = position;
+  }
+  return atMoves || at.SongPosition - last >= kSyllableGap;
+}
+
 // A placeholder syllable for every marked chord that lies more than half a beat
-// from the entries around it. On a downbeat it opens a line: on a line of its
-// own after a line break, else starting a new line that the syllables after it
-// continue.
+// from the entries around it, where it keeps the list in time order.
 AHyphenArr InsertPlaceholders(AHyphenArr list, const AHyphenArr& chords, std::int64_t a,
                               const TSongModel& song) {
   TLayoutSlots gaps(std::move(list));
@@ -139,21 +162,17 @@ AHyphenArr InsertPlaceholders(AHyphenArr list, const AHyphenArr& chords, std::in
   for (const THyphenArr& chord : chords) {
     if (chord.Text == kNearSyllables) continue;
     const std::int64_t tick = chord.SongPosition + a;
-    const auto farEnough = [&](TLayoutSlots::TNode at) {
-      const std::int64_t before = tick - std::prev(at)->SongPosition;
-      const std::int64_t after = at->SongPosition - tick;
-      return (before < after ? before : after) > halfBeat;
+    const bool downbeat = IsDownbeat(song, tick);
+    std::vector<THyphenArr> entries;  // for the gap last tried, which is the one found
+    const auto fits = [&](TLayoutSlots::TNode at) {
+      const THyphenArr& before = *std::prev(at);
+      const std::int64_t fromBefore = tick - before.SongPosition;
+      const std::int64_t toNext = at->SongPosition - tick;
+      if ((fromBefore < toNext ? fromBefore : toNext) <= halfBeat) return false;
+      entries = PlaceholderEntries(tick, downbeat, before, *at);
+      return KeepsSpacing(before, entries, *at, IsBreak(*at) || gaps.IsLast(at));
     };
-    const auto slot = gaps.Find(tick, farEnough);
-    if (!slot) continue;
-    const THyphenArr placeholder{QString(), 0, Narrow(tick), kPlaceholder};
-    const THyphenArr& before = *std::prev(slot->At);
-    if (!IsDownbeat(song, tick))
-      gaps.InsertBefore(*slot, {placeholder});
-    else if (IsBreak(before))
-      gaps.InsertBefore(*slot, {placeholder, LineBreakAt(std::int64_t(slot->At->SongPosition) - kSyllableGap)});
-    else
-      gaps.InsertBefore(*slot, {LineBreakAt(std::int64_t(before.SongPosition) + kSyllableGap), placeholder});
+    if (const auto slot = gaps.Find(tick, fits)) gaps.InsertBefore(*slot, entries);
   }
   return gaps.Take();
 }
@@ -284,7 +303,7 @@ std::optional<TLayoutSlots::TSlot> TLayoutSlots::Find(std::int64_t tick, const T
   return std::nullopt;
 }
 
-void TLayoutSlots::InsertBefore(const TSlot& slot, std::initializer_list<THyphenArr> entries) {
+void TLayoutSlots::InsertBefore(const TSlot& slot, const std::vector<THyphenArr>& entries) {
   std::vector<TNode> added;
   for (const THyphenArr& entry : entries) added.push_back(nodes_.insert(slot.At, entry));
   if (!ordered_ || added.empty()) return;
@@ -428,7 +447,7 @@ TChordView BuildChordView(const AHyphenArr& entries, std::size_t count) {
     // Each chord starts over its syllable unless the chords before reach further;
     // then the word after this one starts behind the last chord.
     if (chordLine.size() < lyricLine.size()) {
-      chordLine = chordLine.leftJustified(lyricLine.size());
+      chordLine.resize(lyricLine.size(), u' ');
     } else if (lyricLine.endsWith(u' ')) {
       const QString widening(chordLine.size() - lyricLine.size() + 1, u' ');
       lyricLine += widening;

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
+#include <iterator>
 #include <list>
 #include <map>
 #include <optional>
@@ -70,12 +70,13 @@ class TLayoutSlots {
   explicit TLayoutSlots(AHyphenArr entries);
 
   bool IsFirst(TNode node) const { return node == nodes_.begin(); }
+  bool IsLast(TNode node) const { return std::next(node) == nodes_.end(); }
   const THyphenArr& Front() const { return nodes_.front(); }
   // The first entry k >= 1 with L[k - 1] <= tick < L[k] that `accept` takes
   // (every one when it is empty).
   std::optional<TSlot> Find(std::int64_t tick, const TAccept& accept = {});
   // Puts the entries, in this order, in front of the slot's entry.
-  void InsertBefore(const TSlot& slot, std::initializer_list<THyphenArr> entries);
+  void InsertBefore(const TSlot& slot, const std::vector<THyphenArr>& entries);
   AHyphenArr Take();
 
  private:

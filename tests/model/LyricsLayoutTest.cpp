@@ -317,6 +317,46 @@ TEST(LyricsLayout, LyricLinesShowThePlainLinesAsFarAsTheyReach) {
   EXPECT_EQ(song.LyricsViewLines, QStringList({"C" + Blanks(15), "Hello"}));
 }
 
+TEST(LyricsLayout, WithATinyTimeBasePlaceholdersKeepTheListInTimeOrder) {
+  // Four ticks a quarter: a line break 4 ticks after the placeholder at 125
+  // would lie behind the downbeat at 128, so C gets no placeholder of its own.
+  TSongModel song;
+  THandBuiltSong(4, 400).Tempo(0, 500000).Metre(0, 4, 4).Load(song);
+  SetSyllableLists(song, {{100, "x"}, {300, "y "}, {304, "\r"}});
+  for (const auto& [name, tick] : std::vector<std::pair<QString, std::int32_t>>{{"E", 125}, {"C", 128}}) {
+    TXF_Chords chord;
+    chord.ChordName = name;
+    chord.Position = tick;
+    song.XF_ChordsArray.push_back(chord);
+  }
+  song.XF_Counter = 2;
+  song.LayOutLyricsView();
+  const std::vector<std::pair<QString, std::int32_t>> expected{{"x", 100}, {" **** ", 125}, {"y ", 300}, {CR, 304}};
+  EXPECT_EQ(Syllables(song), expected);
+  EXPECT_EQ(song.LyricsViewLines.at(0), "  E C" + Blanks(4));  // E over the first asterisk
+
+  // Chords anywhere in gaps, time bases of a few ticks: the list stays 4 ticks apart.
+  std::mt19937 random(7);
+  for (std::uint16_t tb : {1, 2, 3, 5, 8, 12, 15}) {
+    THandBuiltSong(tb, 2000).Tempo(0, 500000).Metre(0, 4, 4).Load(song);
+    SetSyllableLists(song, {{100, "a"}, {104, "\r"}, {700, "b "}, {1300, "c"}, {1304, "\r"}});
+    song.XF_ChordsArray.clear();
+    for (int i = 0; i < 60; ++i) {
+      TXF_Chords chord;
+      chord.ChordName = "C";
+      chord.Position = std::int32_t(random() % 1400);
+      song.XF_ChordsArray.push_back(chord);
+    }
+    song.XF_Counter = 60;
+    for (int run = 0; run < 2; ++run) {
+      song.LayOutLyricsView();
+      for (std::int32_t i = 1; i < song.HyphenArrayElements; ++i)
+        ASSERT_GE(song.HyphenArray[std::size_t(i)].SongPosition - song.HyphenArray[std::size_t(i) - 1].SongPosition, 4)
+            << "time base " << tb << ", entry " << i;
+    }
+  }
+}
+
 TEST(LyricsLayout, CheckLyricsSyncCountsFourTickGapsFromTheFifthEntryOn) {
   // Entries 0 .. 3 lie 4 ticks apart, which never counts; from entry 4 on,
   // `gaps` entries 4 ticks after the one before, then syllables 240 apart.

@@ -28,6 +28,7 @@
 #include "components/KeyHook.h"
 #include "components/NewTrackBar.h"
 #include "lyrics/LineClassifiers.h"
+#include "lyrics/SyllableHighlight.h"
 #include "lyrics/forms/LRB_EditText.h"
 #include "model/forms/LRB_EditTempo.h"
 #include "model/forms/LRB_EditTranspose.h"

@@ -7,7 +7,6 @@
 #include <memory>
 #include <vector>
 
-#include "lyrics/SyllableHighlight.h"
 #include "lyrics/forms/LRB_LyricsOffset.h"
 #include "model/ChordNameTables.h"
 #include "model/forms/EditDialogHost.h"
@@ -26,6 +25,7 @@ class TKeyHook;
 class TNewTrackBar;
 class TPlusMemo;
 class TStyleMenus;
+struct THighlightPlace;
 
 // The main window and owner of the song model; every other window reaches the
 // song through the one main window object.
