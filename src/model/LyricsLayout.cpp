@@ -248,14 +248,17 @@ AHyphens FinishedDisplay(AHyphens entries, const TSongModel& song) {
   AHyphens display;
   display.reserve(entries.size() + 1);
   for (THyphens& entry : entries) {
-    const std::int64_t measure = entry.UVertLine == 1 ? song.TicksPerMeasure(entry.SongPosition) : 0;
-    while (entry.UVertLine == 1 && !display.empty() && display.back().UVertLine == 1 &&
-           std::int64_t(entry.SongPosition) - display.back().SongPosition > measure) {
-      if (display.size() >= kMostDisplayEntries) throw std::length_error("too many bar lines");
-      THyphens copy = display.back();
-      copy.SongPosition = Narrow(copy.SongPosition + measure);
-      PlaceInTime(copy, song);
-      display.push_back(std::move(copy));
+    if (entry.UVertLine == 1 && !display.empty() && display.back().UVertLine == 1) {
+      const std::int64_t measure = song.TicksPerMeasure(entry.SongPosition);
+      const std::int64_t gap = std::int64_t(entry.SongPosition) - display.back().SongPosition;
+      const std::int64_t copies = gap > measure ? (gap - 1) / measure : 0;
+      if (copies >= std::int64_t(kMostDisplayEntries - display.size())) throw std::length_error("too many bar lines");
+      for (std::int64_t c = 0; c < copies; ++c) {
+        THyphens copy = display.back();
+        copy.SongPosition = Narrow(copy.SongPosition + measure);
+        PlaceInTime(copy, song);
+        display.push_back(std::move(copy));
+      }
     }
     display.push_back(std::move(entry));
   }

@@ -214,6 +214,28 @@ TEST(LyricsLayout, BarLinesRepeatEveryMeasureUpToTheNext) {
   EXPECT_EQ(song.LyricsViewLines.at(1), "x |a|b");
 }
 
+TEST(LyricsLayout, BarLinesAMillionMeasuresApartAreRefused) {
+  // 255 whole notes a measure: beat 11 of four-digit measures passes the beat
+  // test, and a "measure" of the bar-line rule is 4 ticks of a 1020-tick measure.
+  TSongModel song;
+  THandBuiltSong(1, 4300000).Tempo(0, 1000).Metre(0, 255, 1).Load(song);
+  SetSyllableLists(song, {{40, "|a"}, {4199 * 1020 + 40, "|b"}});
+  ASSERT_EQ(song.SongPositionToMTC(4199 * 1020 + 40), "4200.11.0");
+  TXF_Chords chord;
+  chord.ChordName = "C";
+  chord.Position = 40;
+  song.XF_ChordsArray = {chord};
+  song.XF_Counter = 1;
+  const AHyphens syllables = song.HyphenArray;
+  EXPECT_THROW(song.LayOutLyricsView(), std::length_error);
+  EXPECT_EQ(Syllables(song).size(), 2u);
+  EXPECT_EQ(song.HyphenArray.size(), syllables.size());
+
+  SetSyllableLists(song, {{40, "|a"}, {99 * 1020 + 40, "|b"}});  // a hundred measures
+  song.LayOutLyricsView();
+  EXPECT_EQ(song.dHyphenArrayElements, 2 + 2 + (99 * 1020 - 1) / 4);
+}
+
 TEST(LyricsLayout, TheWriteBackTimesEveryEntryAndClosesTheList) {
   TSongModel song;
   BuildSong(song, 15359,
