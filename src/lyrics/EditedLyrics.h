@@ -28,6 +28,8 @@ struct TAppliedText {
 // Read a plain or a positioned text into HyphenArray: entries, closing entry,
 // position texts, times and undo ticks. Both clear TextChanged once the text
 // has three lines; the position texts are read through the song's tempo map.
+// A tick that the placing rules would push beyond 32 bits raises
+// std::overflow_error or std::range_error, with the song unchanged.
 TAppliedText ApplyPlainLyricsText(TSongModel& song, const QStringList& lines);
 TAppliedText ApplyMTCLyricsText(TSongModel& song, const QStringList& lines);
 

@@ -237,6 +237,14 @@ TEST_F(EditedText, AWrongPositionTextIsReportedWithItsLineAndChangesNothing) {
   EXPECT_EQ(SyllablesView(song), before);
 }
 
+TEST_F(EditedText, ATickPushedBeyond32BitsRaisesAndChangesNothing) {
+  const TSyllablesView before = SyllablesView(song);
+  QStringList lines = PositionedLines();
+  lines[7] = "001.4473924.606 world";  // tick 2147483646: the next line cannot follow it
+  EXPECT_THROW(ApplyMTCLyricsText(song, lines), std::overflow_error);
+  EXPECT_EQ(SyllablesView(song), before);
+}
+
 TEST(FormattingRulesQuestion, ListsTheThreeRules) {
   {
     TLanguageScope english(QStringLiteral("Englisch"));
