@@ -58,11 +58,12 @@ class TChannelNotes {
 // sets with the same chord code form one segment.
 //
 // A rolled or strummed chord is played one key after another, so the walk
-// names its growing partial sets first. Sets closed by the next key's note-on
-// within an eighth, with nothing released in between, are such a roll; the set
-// that the roll grows into takes them over when it sounds at least as long as
-// the roll took. A short blend of two chords played legato sounds for the
-// overlap only, so it never swallows the chord before it.
+// names its growing partial sets first. Sets that a note-on made and the next
+// key's note-on closes within an eighth, with nothing released in between, are
+// such a roll; the set that the roll grows into takes them over when it sounds
+// at least as long as the roll took. A set that a release left, as between two
+// melody notes, begins no roll; a short blend of two chords played legato
+// sounds for the overlap only, so it never swallows the chord before it.
 class TChordWalk {
  public:
   TChordWalk(int threshold, int eighth) : threshold_(threshold), eighth_(eighth) {}
@@ -104,6 +105,7 @@ class TChordWalk {
   int heldCount_ = 0;
   std::int32_t start_ = 0;
   bool struck_ = false;  // a note-on came since the last judgement at a release or thin stop
+  bool grown_ = false;   // the held set last changed by a key joining it
   QByteArray prevCode_;
   std::optional<TRollStart> roll_;
   ASChords segments_;
@@ -205,6 +207,7 @@ void TChordWalk::NoteOn(std::int32_t tick, int key) {
   ++heldCount_;
   start_ = tick;
   struck_ = true;
+  grown_ = true;
 }
 
 // A release judges the set it ends; a set of fewer than three keys struck since
@@ -223,6 +226,7 @@ void TChordWalk::Release(std::int32_t tick, int key) {
   roll_.reset();
   held_ &= ~Bit(key);
   --heldCount_;
+  grown_ = false;
 }
 
 void TChordWalk::End(std::int32_t songEnd) {
@@ -256,7 +260,7 @@ void TChordWalk::Judge(std::int32_t left, std::int32_t right, bool closedByNoteO
   const bool known = chord.Code != kUnknownChordCode;
   const bool completes = roll_ && known && std::int64_t{right} - left >= std::int64_t{left} - roll_->Left;
   std::optional<TRollStart> begun;
-  if (!completes && known && closedByNoteOn && std::int64_t{right} - left <= eighth_)
+  if (!completes && known && closedByNoteOn && grown_ && std::int64_t{right} - left <= eighth_)
     begun = TRollStart{segments_.size(), segments_.empty() ? 0 : segments_.back().TicksRight, prevCode_, left};
   Record(chord, left, right);
   if (completes) FoldRoll(right);

@@ -96,6 +96,8 @@ TEST(DetectSongChords, KeepsChangesThatAreNoRoll) {
       {"change on an off-beat eighth sharing keys with an 8-tick overlap", 96,
        Strike(kC, 0, 56) + Strike({57, 60, 64}, 48, 384),
        {{"C", 0, 48}, {"Am7", 48, 56}, {"Am", 56, 384}}},
+      {"a melody note after a rest over a held chord", 96, Strike(kC, 0, 384) + Strike({72}, 0, 40) + Strike({74}, 48, 88),
+       {{"C", 0, 48}, {"C9", 48, 88}, {"C", 88, 384}}},
       {"a roll that grows into an unknown set", 96, Rolled({43, 47, 50, 53, 57, 64}, 0, 8, 384),
        {{"G", 16, 24}, {"G7", 24, 32}, {"G7(9)", 32, 40}}},
       {"change on an off-beat eighth with an 8-tick overlap at 480", 480,
