@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+#include <sstream>
+
 #include "ChannelSongs.h"
+#include "chords/engine/ChordRecognition.h"
 
 namespace {
 
@@ -133,5 +139,97 @@ TEST(DetectSongChords, GivesAFoldedRollTheFullChordsFields) {
     EXPECT_EQ(folded.TicksRight, 384);
     EXPECT_EQ(folded.TicksLength, 368);
     EXPECT_EQ(folded.SongPosition, 0);
+  }
+}
+
+namespace {
+
+// A random channel of chords, one per bar, each released on the next bar line
+// before the next one starts, played twice: rolled, the keys entering one after
+// another at least a threshold and at most a third of an eighth apart, and as
+// block chords struck where the roll ends.
+class TRolledChannel {
+ public:
+  TRolledChannel(unsigned seed, int division) : random_(seed), division_(division) {}
+
+  void Build() {
+    const int threshold = division_ >> 4;
+    const int bar = 4 * division_;
+    const int count = Pick(1, 6);
+    for (int c = 0; c < count; ++c) {
+      const std::vector<int> keys = Keys();
+      const int spread = Pick(threshold, division_ / 6);
+      const int first = c * bar;
+      const int last = first + spread * (int(keys.size()) - 1);
+      TKeyBits held = 0;
+      int firstNamed = -1;
+      for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int tick = first + spread * int(i);
+        Rolled = Rolled + Ons({keys[i]}, tick);
+        Block = Block + Ons({keys[i]}, last);
+        held |= TKeyBits{1} << keys[i];
+        if (firstNamed < 0 && i >= 2 && RecognizeKeys(held).Code != kUnknownChordCode) firstNamed = tick;
+      }
+      for (int key : keys) {
+        Rolled = Rolled + Offs({key}, first + bar);
+        Block = Block + Offs({key}, first + bar);
+      }
+      FirstNamedAt[last] = firstNamed;
+      Description << "[" << first << " +" << spread << ":";
+      for (int key : keys) Description << " " << key;
+      Description << "] ";
+    }
+  }
+
+  TNotes Rolled, Block;
+  std::map<int, int> FirstNamedAt;  // the block chord's strike: where its roll is first named
+  std::ostringstream Description;
+
+ private:
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  std::vector<int> Keys() {
+    static const std::vector<std::vector<int>> shapes = {
+        {0, 4, 7},     {0, 3, 7},  {0, 4, 7, 10},   {0, 3, 7, 10},  {0, 4, 7, 11}, {-12, 0, 4, 7},
+        {0, 4, 7, 14}, {4, 7, 12}, {-5, 0, 4, 7, 10}, {-12, -5, 4, 7, 10, 14}};
+    const int root = Pick(48, 66);
+    std::vector<int> keys;
+    for (int step : shapes[Pick(0, int(shapes.size()) - 1)]) keys.push_back(root + step);
+    if (Pick(0, 1) == 0) std::shuffle(keys.begin(), keys.end(), random_);
+    return keys;
+  }
+
+  std::mt19937 random_;
+  const int division_;
+};
+
+ASChords Detected(const TNotes& notes, int division) {
+  TSongModel song = LoadSong(ChannelSongBytes(notes, division));
+  song.ChordMidiChannel = 0;
+  if (!song.DetectSongChords()) return {};
+  return ASChords(song.ChordsArray.begin(), song.ChordsArray.begin() + song.ChordsArrayElements);
+}
+
+}  // namespace
+
+// Rolled, each chord gives the segment it gives struck as a block, from the
+// first set of its roll that has a name.
+TEST(DetectSongChords, GivesRolledChordsTheSegmentsOfBlockChords) {
+  for (const int division : {96, 480}) {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+      TRolledChannel channel(seed * 104729 + unsigned(division), division);
+      channel.Build();
+      const ASChords rolled = Detected(channel.Rolled, division);
+      const ASChords block = Detected(channel.Block, division);
+      const std::string description = channel.Description.str();
+      ASSERT_EQ(rolled.size(), block.size()) << description;
+      for (std::size_t i = 0; i < block.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "segment " << i << ": " << description);
+        EXPECT_EQ(rolled[i].Text.left(2), block[i].Text.left(2));
+        EXPECT_EQ(rolled[i].TicksLeft, channel.FirstNamedAt.at(block[i].TicksLeft));
+        EXPECT_EQ(rolled[i].TicksRight, block[i].TicksRight);
+        EXPECT_EQ(rolled[i].TicksLength, rolled[i].TicksRight - rolled[i].TicksLeft);
+      }
+    }
   }
 }
