@@ -3,7 +3,9 @@
 #include "model/TempoMap.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
+#include <tuple>
 
 #include "base/CheckedMath.h"
 #include "model/MidiReadCursor.h"
@@ -257,7 +259,7 @@ void TSongModel::SetTimePositions() {
 }
 
 std::int32_t TSongModel::TickToMs(std::int32_t tick) const {
-  const TTimeZone& zone = LastZoneAtMost(TimeZone, TimeZoneElements, &TTimeZone::SongPosition, tick);
+  const TTimeZone& zone = ZoneAtTick(tick);
   return TimeIn(zone, std::int64_t(tick) - zone.SongPosition);
 }
 
@@ -269,9 +271,47 @@ std::int32_t TSongModel::MsToTick(std::int32_t ms) const {
 }
 
 TBarPosition TSongModel::TickToBarPosition(std::int32_t tick) const {
-  const TTimeZone& zone = LastZoneAtMost(TimeZone, TimeZoneElements, &TTimeZone::SongPosition, tick);
+  const TTimeZone& zone = ZoneAtTick(tick);
   return BarPositionIn(zone, std::max<std::int64_t>(0, std::int64_t(tick) - zone.SongPosition),
                        SourceTimeBase);
+}
+
+const TTimeZone& TSongModel::ZoneAtTick(std::int32_t tick) const {
+  return LastZoneAtMost(TimeZone, TimeZoneElements, &TTimeZone::SongPosition, tick);
+}
+
+// Zone starts never decrease along the table, so the zone whose start is not
+// after the position while its successor's is, is the last one starting at or
+// before it, unless that is the closing zone.
+std::int32_t TSongModel::ZoneOfBarPosition(const TBarPosition& position) const {
+  if (TimeZoneElements < 1 || std::size_t(TimeZoneElements) > TimeZone.size()) return -1;
+  const auto start = [](const TTimeZone& zone) { return std::tuple(zone.Measure, zone.Beat, zone.Ticks); };
+  const auto key = std::tuple(position.Measure, position.Beat, position.Ticks);
+  const auto end = TimeZone.begin() + TimeZoneElements;
+  const auto after = std::upper_bound(TimeZone.begin(), end, key, [&](const auto& k, const TTimeZone& zone) {
+    return k < start(zone);
+  });
+  const auto zone = std::int32_t(after - TimeZone.begin()) - 1;
+  return zone < TimeZoneElements - 1 ? zone : -1;
+}
+
+// Each beat is the beat length the position text counts with, so every beat's
+// tick reads back as that beat.
+std::int32_t TSongModel::MBTToTicks(std::int32_t measure, std::int32_t beat, std::int32_t ticks) const {
+  if (measure < 1 || beat < 1 || ticks < 0 || ticks > SourceTimeBase) return -1;
+  const std::int32_t z = ZoneOfBarPosition({measure, beat, 0});
+  if (z < 0) return -1;
+  const TTimeZone& zone = TimeZone[std::size_t(z)];
+  const std::int64_t beats = (std::int64_t(measure) - zone.Measure) * zone.TS_Numerator + beat - zone.Beat;
+  const std::int64_t tick = zone.SongPosition + beats * BeatLength(SourceTimeBase, zone.TS_Denominator) +
+                            ticks - zone.Ticks;
+  return tick >= 0 && tick < MaxSongPosition ? std::int32_t(tick) : -1;
+}
+
+std::int32_t TSongModel::BeatsInMeasure(std::int32_t index) const {
+  if (index < 0 || index == std::numeric_limits<std::int32_t>::max()) return 0;
+  const std::int32_t z = ZoneOfBarPosition({index + 1, 1, 0});
+  return z < 0 ? 0 : TimeZone[std::size_t(z)].TS_Numerator;
 }
 
 QString TSongModel::SongPositionToMTC(std::int32_t songPos) const {
