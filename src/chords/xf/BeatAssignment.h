@@ -33,7 +33,7 @@ struct TChordChannel {
 TChordChannel ChooseChordChannel(const AChordsOnChannel& records, const std::array<bool, 16>& chosen,
                                  std::int32_t bassChannel, std::int32_t maxSongPosition);
 
-// Gives a beat the chord of the segments that overlaps its window [left, right)
+// Gives a beat the chord of the segment that overlaps its window [left, right)
 // enough: more than a third of it, counting, among three or more candidates,
 // the overlaps of every candidate of the same name. False when the beat keeps
 // its chord.
