@@ -19,8 +19,6 @@ namespace {
 // many entries to be kept.
 constexpr std::int32_t kFewestEvents = 5;
 constexpr std::size_t kFewestEntries = 5;
-// The list's passes count in 16 bits.
-constexpr std::size_t kMostEntries = 65536;
 
 struct TLyricsSource {
   bool Found = false;

@@ -1,7 +1,8 @@
 #include "model/SongModel.h"
 
 // Frees the whole node pool whatever MidiFileLoaded says, so a failed load
-// leaves nothing behind, and nulls every pointer into the freed chains.
+// leaves nothing behind, and nulls every pointer into the freed chains. The
+// song's transposition and a chord import waiting to be written go with it.
 void TSongModel::ClearMidiMemory() {
   for (TMyTrack& track : MidiTrack) track = TMyTrack{};
   MelodyTrack = TMyTrack{};
@@ -19,4 +20,6 @@ void TSongModel::ClearMidiMemory() {
   dHyphenArrayElements = 0;
   Pool.Clear();
   MidiFileLoaded = false;
+  TransposeOffset = 0;
+  ChordImportPending = false;
 }

@@ -73,6 +73,19 @@ class TSongModel {
   // Beats beyond the metre and ticks beyond the beat count on. Nothing when
   // the tick does not fit 32 bits.
   std::optional<std::int32_t> BarPositionToTick(const TBarPosition& position) const;
+  // The zone that holds a tick: the last one starting at or before it.
+  const TTimeZone& ZoneAtTick(std::int32_t tick) const;
+  // The index of the zone that holds a bar position: the one whose start is not
+  // after it while its successor's start is; -1 when there is none (from the
+  // start of the closing zone on).
+  std::int32_t ZoneOfBarPosition(const TBarPosition& position) const;
+  // The tick of measure.beat.ticks (all counted from 1 but ticks), counted in
+  // the zone of measure.beat.0; -1 for a measure or beat below 1, ticks outside
+  // 0 .. SourceTimeBase, no zone, or a tick outside 0 .. MaxSongPosition - 1.
+  std::int32_t MBTToTicks(std::int32_t measure, std::int32_t beat, std::int32_t ticks) const;
+  std::int32_t BeatToTicks(std::int32_t measure, std::int32_t beat) const { return MBTToTicks(measure, beat, 0); }
+  // The number of beats of measure index + 1; 0 when it has no zone.
+  std::int32_t BeatsInMeasure(std::int32_t index) const;
 
   // --- Playback speed (PlaybackSpeed.cpp) -------------------------------------
   void SetTempoOnLoad();
@@ -149,6 +162,8 @@ class TSongModel {
   std::array<QString, 16> ProgChangeNames;
   std::array<bool, 16> BassOnChannel{};
   bool YamahaFile = false;
+  // The semitones TransposeSong has moved the song by from its pitch as read.
+  std::int32_t TransposeOffset = 0;
 
   // --- Melody, chord scratch and hidden notes ------------------------------
   bool UpdateMelodyTrack = false;
@@ -158,6 +173,9 @@ class TSongModel {
 
   // --- XF events -----------------------------------------------------------
   std::int32_t XF_Counter = 0;
+  // The chord import has a result that is not written yet: until a chord write
+  // the lyrics view lays out no chord lines.
+  bool ChordImportPending = false;
   std::int32_t XF_TrackNb = -1;
   bool XF_Present = false;
   AXF_Chords XF_ChordsArray;
@@ -178,6 +196,7 @@ class TSongModel {
   // none. Only reads the song; raises EMidiError when memory runs out.
   bool DetectSongChords();
   std::int32_t ChordMidiChannel = 0;
+  std::int32_t BassChannel = -1;  // the channel the chord import takes as bass; -1 none
   ASChords ChordsArray;
   std::int32_t ChordsArrayElements = 0;
 

@@ -16,6 +16,8 @@ class TSongModel;
 constexpr std::int32_t kTitleTick = 108;
 constexpr std::int32_t kSyllableGap = 4;
 constexpr std::int32_t kClosingEntryDistance = 100000;
+// The most entries a syllable list holds: its passes count in 16 bits.
+constexpr std::size_t kMostEntries = 65536;
 
 inline const QString kLineBreakText = QStringLiteral("\r");
 
