@@ -134,5 +134,7 @@ void TSongModel::InsertLyrics() {
     TLyricEventWriter(*this).Write();
     TextChanged = false;
   }
-  if (Player) Player->MoveToTimePosition(playerTime);
+  // A playing player walks on by itself; a seek now would resend the events
+  // in between.
+  if (Player && !Player->Playing()) Player->MoveToTimePosition(playerTime);
 }
