@@ -4,7 +4,7 @@
 // leaves nothing behind, and nulls every pointer into the freed chains.
 void TSongModel::ClearMidiMemory() {
   for (TMyTrack& track : MidiTrack) track = TMyTrack{};
-  MelodyTrack = TMyTrack{};
+  ClearMelodyTrack();
   XF_Track = TMyTrack{};
   UpdateMelodyTrack = true;
   KeySignArray.clear();
@@ -12,11 +12,16 @@ void TSongModel::ClearMidiMemory() {
   XF_LyrHeaderEvent = nullptr;
   XF_IHDCommonEvent = nullptr;
   XF_IHDLangEvent = nullptr;
-  LastHiddenNote = nullptr;
   HyphenArray.clear();
   HyphenArrayElements = 0;
   dHyphenArray.clear();
   dHyphenArrayElements = 0;
   Pool.Clear();
   MidiFileLoaded = false;
+}
+
+void TSongModel::ClearMelodyTrack() {
+  MelodyTrack = TMyTrack{};
+  LastHiddenNote = nullptr;
+  MelodyPool.Clear();
 }
