@@ -1,8 +1,9 @@
 // Hide note while the song plays: a generated song of 20,000 melody notes and
 // 3,000 syllables, each command hiding the next note and assigning every
 // syllable again. Besides the time per command it reports the longest time
-// the player's tick, which takes the chains' lock every millisecond, waited
-// for that lock while the syllables were written back.
+// the rewrite held the chains' lock, which the player's tick waits for, and
+// the longest wait of a tick that takes the lock every millisecond (which on
+// a busy machine includes the time it waited to be scheduled).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,32 +23,51 @@ constexpr int kNotes = 20000;
 constexpr int kSyllables = 3000;
 constexpr std::uint32_t kNoteStep = 120;
 
+// Every syllable as a lyric event on one of the notes, a line every seventh.
 QByteArray GeneratedSong() {
   TSmfFile file(1, kDivision);
   file.AddTrack().At(0).Tempo(500000).TimeSig(4, 2).End();
   TSmfTrack& track = file.AddTrack();
-  const std::uint32_t lyricStep = kNoteStep * kNotes / kSyllables;
   int syllable = 0;
   for (int n = 0; n < kNotes; ++n) {
     const std::uint32_t tick = kNoteStep * std::uint32_t(n + 1);
-    while (syllable < kSyllables && lyricStep * std::uint32_t(syllable) < tick) {
-      track.At(lyricStep * std::uint32_t(syllable));
+    track.At(tick);
+    if (syllable < kSyllables && std::int64_t(syllable) * kNotes / kSyllables == n) {
       track.Lyric(syllable % 7 == 6 ? QByteArray("la\r") : QByteArray("la "));
       ++syllable;
     }
-    track.At(tick).NoteOn(1, 60 + n % 12, 100).At(tick + kNoteStep / 2).NoteOff(1, 60 + n % 12);
+    track.NoteOn(1, 60 + n % 12, 100).At(tick + kNoteStep / 2).NoteOff(1, 60 + n % 12);
   }
   track.End();
   return file.Bytes();
 }
 
-// The player as the model sees it while it plays.
+// The player as the model sees it while it plays. The rewrite asks for its
+// time just before it takes the chains' lock and whether it plays just after
+// it let go: between the two lies the time the lock was held.
 class TPlayingPlayer : public IPlayerHost {
  public:
-  std::int32_t TimePosition() const override { return 0; }
+  std::int32_t TimePosition() const override {
+    locked_ = std::chrono::steady_clock::now();
+    return 0;
+  }
   void SetTimePosition(std::int32_t) override {}
-  bool Playing() const override { return true; }
+  bool Playing() const override {
+    const std::chrono::duration<double, std::micro> held = std::chrono::steady_clock::now() - locked_;
+    longestHold_ = std::max(longestHold_, held.count());
+    totalHold_ += held.count();
+    ++holds_;
+    return true;
+  }
   void MoveToTimePosition(std::int32_t) override {}
+  double LongestHoldMicroseconds() const { return longestHold_; }
+  double MeanHoldMicroseconds() const { return holds_ ? totalHold_ / holds_ : 0; }
+
+ private:
+  mutable std::chrono::steady_clock::time_point locked_;
+  mutable double longestHold_ = 0;
+  mutable double totalHold_ = 0;
+  mutable int holds_ = 0;
 };
 
 // The player's tick: takes the chains' lock every millisecond and notes the
@@ -80,9 +100,9 @@ void BM_HideNoteWhilePlaying(benchmark::State& state) {
   TSongModel song;
   song.Configuration.MelodyChannel = 1;
   song.LoadSongData(GeneratedSong(), QStringLiteral("generated.mid"));
+  AssignHyphensToNotes(song);
   TPlayingPlayer player;
   song.Player = &player;
-  AssignHyphensToNotes(song);
   const std::int32_t songTime = song.MaxSongPositionTime;
   std::int32_t at = 0;
   TTickThread tick(song);
@@ -97,7 +117,9 @@ void BM_HideNoteWhilePlaying(benchmark::State& state) {
     at = (at + 997) % std::max(1, songTime);
   }
   state.counters["syllables"] = song.HyphenArrayElements;
-  state.counters["longest_lock_wait_us"] = tick.LongestWaitMicroseconds();
+  state.counters["longest_lock_hold_us"] = player.LongestHoldMicroseconds();
+  state.counters["mean_lock_hold_us"] = player.MeanHoldMicroseconds();
+  state.counters["longest_tick_wait_us"] = tick.LongestWaitMicroseconds();
   song.Player = nullptr;
 }
 BENCHMARK(BM_HideNoteWhilePlaying)->Unit(benchmark::kMillisecond);
