@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "model/EventPool.h"
@@ -67,6 +68,11 @@ class TSongModel {
   std::int32_t TickToMs(std::int32_t tick) const;
   std::int32_t MsToTick(std::int32_t ms) const;
   TBarPosition TickToBarPosition(std::int32_t tick) const;
+  // The tick of a bar position, counted in the metre of the last zone that
+  // starts at or before it (of the last zone when it lies before them all).
+  // Beats beyond the metre and ticks beyond the beat count on. Nothing when
+  // the tick does not fit 32 bits.
+  std::optional<std::int32_t> BarPositionToTick(const TBarPosition& position) const;
 
   // --- Playback speed (PlaybackSpeed.cpp) -------------------------------------
   void SetTempoOnLoad();

@@ -3,6 +3,7 @@
 #include "model/TempoMap.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
 
 #include "base/CheckedMath.h"
@@ -65,6 +66,30 @@ const TTimeZone& LastZoneAtMost(const ATimeZone& zones, std::int32_t elements,
       high = middle;
   }
   return zones[std::size_t(low - 1)];
+}
+
+// A field of a position text: decimal digits only, within 32 bits.
+std::optional<std::int32_t> DigitField(QStringView field) {
+  if (field.isEmpty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (const QChar c : field) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c.unicode() - u'0');
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  }
+  return std::int32_t(value);
+}
+
+// The zone a bar position is counted in: the last of the zones 0 ..
+// elements - 1 that starts at or before it, the last zone when it lies before
+// the first; null without zones.
+const TTimeZone* ZoneOfBarPosition(const ATimeZone& zones, std::int32_t elements,
+                                   const TBarPosition& position) {
+  if (elements < 1 || std::size_t(elements) > zones.size()) return nullptr;
+  const auto end = zones.begin() + elements;
+  const auto after = std::upper_bound(zones.begin(), end, position,
+                                      [](const TBarPosition& p, const TTimeZone& z) { return p < StartOf(z); });
+  return after == zones.begin() ? &*(end - 1) : &*(after - 1);
 }
 
 // When the first of `count` entries does not lie at tick 0, moves every entry up
@@ -276,4 +301,28 @@ TBarPosition TSongModel::TickToBarPosition(std::int32_t tick) const {
 
 QString TSongModel::SongPositionToMTC(std::int32_t songPos) const {
   return PositionText(TickToBarPosition(songPos), SourceTimeBase, MaxSongPositionMeasure >= 1000);
+}
+
+std::optional<TBarPosition> ReadPositionText(const QString& text) {
+  const QList<QStringView> fields = QStringView(text).split(u'.');
+  if (fields.size() != 3) return std::nullopt;
+  const auto measure = DigitField(fields[0]), beat = DigitField(fields[1]), ticks = DigitField(fields[2]);
+  if (!measure || !beat || !ticks) return std::nullopt;
+  return TBarPosition{*measure, *beat, *ticks};
+}
+
+std::optional<std::int32_t> TSongModel::BarPositionToTick(const TBarPosition& position) const {
+  const TTimeZone* found = ZoneOfBarPosition(TimeZone, TimeZoneElements, position);
+  if (!found) return std::nullopt;
+  const TTimeZone& zone = *found;
+  try {
+    const std::int32_t beats = CheckedSub(CheckedAdd(CheckedMul(CheckedSub(position.Measure, zone.Measure),
+                                                                zone.TS_Numerator),
+                                                     position.Beat),
+                                          zone.Beat);
+    const std::int32_t ticks = CheckedMul(beats, BeatLength(SourceTimeBase, zone.TS_Denominator));
+    return CheckedSub(CheckedAdd(CheckedAdd(zone.SongPosition, ticks), position.Ticks), zone.Ticks);
+  } catch (const std::overflow_error&) {
+    return std::nullopt;
+  }
 }

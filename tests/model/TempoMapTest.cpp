@@ -185,8 +185,46 @@ TEST(TempoMap, TextsReadBackByTheirBeatLength) {
       const QString text = song.SongPositionToMTC(tick);
       ASSERT_EQ(ReadBack(text, c.numerator, beatLength), tick)
           << c.numerator << "/" << c.denominator << " TB " << c.timeBase << ": " << text.toStdString();
+      ASSERT_EQ(song.BarPositionToTick(ReadPositionText(text).value()), tick) << text.toStdString();
     }
   }
+}
+
+TEST(TempoMap, PositionTextsAreThreeFieldsOfDigits) {
+  EXPECT_EQ(ReadPositionText("003.01.240"), TBarPosition(3, 1, 240));
+  EXPECT_EQ(ReadPositionText("0004.02.000"), TBarPosition(4, 2, 0));
+  EXPECT_EQ(ReadPositionText("2147483647.0.00001"), TBarPosition(2147483647, 0, 1));
+  for (const char* text : {"", "003.01", "003..000", ".01.000", "003.01.", "00x.01.000", "003.01.240lo",
+                           "+3.1.0", "3.1.-0", "2147483648.01.000", "003.01.000.0", " 003.01.000",
+                           "003.01.000 ", "٣.1.0"})
+    EXPECT_FALSE(ReadPositionText(QString::fromUtf8(text))) << text;
+}
+
+TEST(TempoMap, BarPositionsCountInTheirZone) {
+  TSongModel song;
+  // 4/4 at 120, 3/4 from measure 2, 60 BPM from measure 3; the song ends at 5279.
+  THandBuiltSong(480, 5279).Tempo(0, 500000).Tempo(3360, 1000000).Metre(0, 4, 4).Metre(1920, 3, 4).Load(song);
+  struct Case {
+    TBarPosition position;
+    std::optional<std::int32_t> tick;
+  };
+  const Case cases[] = {
+      {{1, 4, 479}, 1919},
+      {{2, 1, 0}, 1920},
+      {{2, 3, 10}, 2890},
+      {{3, 1, 0}, 3360},
+      {{3, 2, 5}, 3845},
+      {{2, 5, 0}, 3840},        // beats beyond the metre count on in the zone
+      {{1, 1, 600}, 600},       // so do ticks beyond the beat
+      {{9, 1, 0}, 12000},       // after the song: the closing zone, from 004.02.000 at 5280
+      {{0, 1, 0}, -960},        // before the first zone: the last one too
+      {{2000000000, 1, 0}, std::nullopt},
+      {{3, 1, 2147483647}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(song.BarPositionToTick(c.position), c.tick)
+        << c.position.Measure << "." << c.position.Beat << "." << c.position.Ticks;
+  EXPECT_FALSE(TSongModel().BarPositionToTick({1, 1, 0}));
 }
 
 TEST(TempoMap, ThousandMeasuresWidenEveryText) {
