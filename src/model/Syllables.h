@@ -40,7 +40,3 @@ void ShowLineWiseMessage();
 // 112, the closing entry, every line break 4 ticks after the entry before it,
 // the position texts, plain apostrophes, and every entry's time anew.
 void CompleteLoadedSyllables(TSongModel& song);
-
-// The time of a syllable from its tick; an entry whose time cannot be computed
-// (a tick far behind the song at a slow tempo) keeps the time it had.
-void SetSyllableTime(const TSongModel& song, THyphens& syllable);
