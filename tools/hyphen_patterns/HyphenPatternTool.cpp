@@ -185,7 +185,8 @@ int Run(int argc, char** argv) {
   const QString source = QString::fromLocal8Bit(argv[3]);
   const std::string package = argv[4];
   const QString file = QString::fromLocal8Bit(argv[6]);
-  if (!QFile::exists(source)) throw EPatternBuildError("missing source " + source.toStdString());
+  if (!QFile::exists(source))
+    throw EPatternBuildError("the source " + source.toStdString() + " is missing; scripts/setup installs it");
   const std::array<std::uint8_t, 256> codes = BuildCharCodeTable();
   TSets sets = PatternSets(language->second, source, codes);
   QByteArray image;
@@ -213,8 +214,8 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "Hyphenation patterns: %s. Install the Debian package %s (scripts/setup).\n", e.what(),
-                 argc > 4 ? argv[4] : "that holds the pattern set");
+    std::fprintf(stderr, "Hyphenation pattern file from the Debian package %s: %s\n",
+                 argc > 4 ? argv[4] : "of the pattern set", e.what());
     return 1;
   }
 }
