@@ -5,7 +5,7 @@
 // song's transposition and a chord import waiting to be written go with it.
 void TSongModel::ClearMidiMemory() {
   for (TMyTrack& track : MidiTrack) track = TMyTrack{};
-  MelodyTrack = TMyTrack{};
+  ClearMelodyTrack();
   XF_Track = TMyTrack{};
   UpdateMelodyTrack = true;
   KeySignArray.clear();
@@ -13,7 +13,6 @@ void TSongModel::ClearMidiMemory() {
   XF_LyrHeaderEvent = nullptr;
   XF_IHDCommonEvent = nullptr;
   XF_IHDLangEvent = nullptr;
-  LastHiddenNote = nullptr;
   HyphenArray.clear();
   HyphenArrayElements = 0;
   dHyphenArray.clear();
@@ -22,4 +21,10 @@ void TSongModel::ClearMidiMemory() {
   MidiFileLoaded = false;
   TransposeOffset = 0;
   ChordImportPending = false;
+}
+
+void TSongModel::ClearMelodyTrack() {
+  MelodyTrack = TMyTrack{};
+  LastHiddenNote = nullptr;
+  MelodyPool.Clear();
 }

@@ -112,7 +112,8 @@ class TSongModel {
   // one track, and cleans those events in place. Part of loading.
   void ReadLyrics();
   // Rewrites the song's lyric events from HyphenArray (and removes the karaoke
-  // text events the list was read from), then puts the player back to its time.
+  // text events the list was read from), then puts a stopped player back to its
+  // time.
   void InsertLyrics();
   // Called by loading once the syllable list is complete and before it is
   // written back: the lyrics view fills itself here and may add entries.
@@ -166,8 +167,12 @@ class TSongModel {
   std::int32_t TransposeOffset = 0;
 
   // --- Melody, chord scratch and hidden notes ------------------------------
+  // A zero-filled node for the melody copy, from a pool of its own.
+  PtrMidiEvent NewMelodyEvent() { return MelodyPool.New(); }
+  // Frees the melody copy whole, and forgets the hidden note that lies in it.
+  void ClearMelodyTrack();
   bool UpdateMelodyTrack = false;
-  TMyTrack MelodyTrack;
+  TMyTrack MelodyTrack;  // copies of the melody's note-ons, never played
   TMyTrack XF_Track;
   PtrMidiEvent LastHiddenNote = nullptr;
 
@@ -220,5 +225,6 @@ class TSongModel {
  private:
   void RemoveLyricEvents();
   TEventPool Pool;
+  TEventPool MelodyPool;
   TChainMutex chainMutex_;
 };
