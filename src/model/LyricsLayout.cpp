@@ -495,12 +495,12 @@ bool TSongModel::CheckLyricsSync() const { return ::CheckLyricsSync(HyphenArray,
 bool TSongModel::ChordLinesShown() const { return ShowXFChords && XF_Counter > 0 && CheckLyricsSync(); }
 
 std::int32_t TSongModel::MaxLineTicks(std::int32_t tick) const {
-  const TTimeZone& zone = TimeZoneAt(tick);
+  const TTimeZone& zone = ZoneAtTick(tick);
   return ::MaxLineTicks(zone.TS_Numerator, zone.TS_Denominator, SourceTimeBase);
 }
 
 std::int32_t TSongModel::TicksPerMeasure(std::int32_t tick) const {
-  const TTimeZone& zone = TimeZoneAt(tick);
+  const TTimeZone& zone = ZoneAtTick(tick);
   return ::TicksPerMeasure(zone.TS_Numerator, zone.TS_Denominator, SourceTimeBase);
 }
 
