@@ -6,7 +6,7 @@
 
 #include "MelodySong.h"
 #include "lyrics/SyllableCommands.h"
-#include "model/WrittenFile.h"
+#include "support/WrittenFile.h"
 #include "support/HandBuiltSong.h"
 #include "support/ModelInvariants.h"
 #include "support/RecordingPlayer.h"
