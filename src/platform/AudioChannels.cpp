@@ -143,6 +143,11 @@ void TAudioMixer::RemoveAll() {
   inputs_.clear();
 }
 
+void TAudioMixer::RunLocked(const std::function<void()>& step) {
+  std::lock_guard lock(mutex_);
+  step();
+}
+
 void TAudioMixer::Render(float* frames, std::size_t count) {
   std::lock_guard lock(mutex_);
   Silence(frames, count);

@@ -11,6 +11,7 @@
 // and copies of a block or less.
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -85,6 +86,8 @@ class TAudioMixer : public TAudioChannel {
   // Waits until a block being rendered is done; false when `source` is not in it.
   bool Remove(const TAudioChannel& source);
   void RemoveAll();
+  // Runs `step` while no block is being rendered.
+  void RunLocked(const std::function<void()>& step);
   void Render(float* frames, std::size_t count) override;
 
  protected:

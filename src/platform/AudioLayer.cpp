@@ -413,6 +413,15 @@ bool AudioMixerChannelRemove(TAudioHandle channel) {
   });
 }
 
+bool AudioMixerRunLocked(TAudioHandle mixer, const std::function<void()>& step) {
+  return Guarded(false, [&] {
+    const std::shared_ptr<TAudioMixer> target = Lookup<TAudioMixer>(mixer);
+    if (!target) return false;
+    target->RunLocked(step);
+    return Succeed();
+  });
+}
+
 TAudioHandle AudioInstrumentCreate(int rate, int channels, const QString& path) {
   return Guarded<TAudioHandle>(0, [&]() -> TAudioHandle {
     if (Injected(TAudioCall::InstrumentCreate)) return 0;

@@ -87,6 +87,11 @@ bool AudioMixerAddChannel(TAudioHandle mixer, TAudioHandle channel);
 TAudioHandle AudioMixerChannelGetMixer(TAudioHandle channel);  // 0 when in none
 // Waits until the mixer is out of the block it may be rendering.
 bool AudioMixerChannelRemove(TAudioHandle channel);
+// Runs `step` on the calling thread while `mixer` renders no block, so that
+// what it puts into the mixer's sources and the words it stores reach the
+// output's thread together. `step` may put into and flush push streams; it
+// must not add, remove or free anything.
+bool AudioMixerRunLocked(TAudioHandle mixer, const std::function<void()>& step);
 
 // The software instrument of the SoundFont at `path` as a decoding source;
 // aeFileOpen when the file cannot be read, aeFileForm when it is not a SoundFont.

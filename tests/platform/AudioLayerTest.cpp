@@ -417,6 +417,33 @@ TEST_F(AudioLayer, RemovingASourceWaitsUntilTheBlockReadingItIsDone) {
   pump.join();
 }
 
+TEST_F(AudioLayer, NoBlockIsRenderedWhileALockedStepRuns) {
+  std::atomic<bool> inStep{false};
+  std::atomic<bool> renderedInStep{false};
+  std::atomic<int> blocks{0};
+  ASSERT_TRUE(AudioInit(1, kRate));
+  const TAudioHandle mixer = AudioMixerCreate(kRate, 2, TAudioMixerKind::Output);
+  AudioChannelSetDsp(mixer, [&](std::uint32_t) {
+    if (inStep) renderedInStep = true;
+    ++blocks;
+  }, 1000);
+  ASSERT_TRUE(AudioChannelPlay(mixer, true));
+  const TAudioHandle stream = StreamIn(mixer);
+  std::thread pump;
+  ASSERT_TRUE(AudioMixerRunLocked(mixer, [&] {
+    inStep = true;
+    pump = std::thread([&] { backend_->Pump(0, 1); });
+    Put(stream, Frames(1808, 0.5f, 0.5f));
+    for (int i = 0; i < 10000 && blocks == 0; ++i) std::this_thread::yield();
+    inStep = false;
+  }));
+  pump.join();
+  EXPECT_EQ(blocks, 1);
+  EXPECT_FALSE(renderedInStep);
+  EXPECT_EQ(backend_->TakePlayed(0), Frames(kBlock, 0.5f, 0.5f));
+  EXPECT_FALSE(AudioMixerRunLocked(stream, [] {}));
+}
+
 TEST_F(AudioLayer, InstrumentEventsArriveAsSent) {
   UseFakeInstrument();
   const TAudioHandle instrument = AudioInstrumentCreate(kRate, 2, "any");
