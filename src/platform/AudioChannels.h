@@ -8,7 +8,7 @@
 // thread adds and removes sources. Each mixer holds its own mutex while it
 // renders, so removing a source waits until the block that reads it is done;
 // a push stream guards its ring with a mutex held only for index arithmetic
-// and copies of a block or less.
+// and copies of at most 4,096 frames.
 #include <atomic>
 #include <cstddef>
 #include <functional>
