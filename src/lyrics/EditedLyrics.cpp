@@ -100,15 +100,15 @@ class TEditedPlacement {
       }
       edited_[j].SongPosition = CheckedNarrow<std::int32_t>(
           std::int64_t(maxSongPosition) - std::int64_t(kSyllableGap) * (std::int64_t(n_) - j + 1));
-      if (j < m_ && !firstChange_) firstChange_ = j;
+      if (j < m_ && firstChange_ < 0) firstChange_ = j;
     }
   }
 
   // Walks both lists back from their ends while the texts agree, then places
   // the entries between the first change and the walk's stop.
   void MatchFromTheEnd() {
-    if (!firstChange_ || *firstChange_ <= 3) return;
-    const std::int32_t f = *firstChange_;
+    if (firstChange_ <= 3) return;
+    const std::int32_t f = firstChange_;
     for (std::int32_t o = m_ - 1, n = n_ - 1; o >= 1 && n >= 1; --o, --n) {
       if (n == f) return PlaceOne(n);
       if (edited_[n].Text != old_[o].Text) return PlaceRegion(f, n);
@@ -155,7 +155,7 @@ class TEditedPlacement {
   const AHyphens& old_;
   const std::int32_t m_;
   const std::int32_t n_;
-  std::optional<std::int32_t> firstChange_;
+  std::int32_t firstChange_ = -1;  // -1 while every entry matches
 };
 
 // The title at 108, its line break at 112, and the line break of a missing

@@ -173,11 +173,9 @@ TPatternTable WithEndCopies(const TPatternTable& table, const std::vector<std::u
   for (const auto& [letters, digits] : table) {
     const std::size_t count = letters.size() - (letters.back() == kWordBoundaryCode ? 1 : 0);
     if (count > 2 || letters.front() == kWordBoundaryCode) continue;
-    for (const std::uint8_t front : letterCodes) {
-      std::vector<std::uint8_t> shifted{0};
-      shifted.insert(shifted.end(), digits.begin(), digits.end());
-      MergePattern(copies, front + letters, shifted);
-    }
+    std::vector<std::uint8_t> shifted(digits.size() + 1, 0);
+    std::copy(digits.begin(), digits.end(), shifted.begin() + 1);
+    for (const std::uint8_t front : letterCodes) MergePattern(copies, front + letters, shifted);
   }
   return copies;
 }
