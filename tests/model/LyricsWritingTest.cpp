@@ -35,6 +35,7 @@ class TRecordingPlayer : public IPlayerHost {
   explicit TRecordingPlayer(const TSongModel& song, std::int32_t time) : song_(song), time_(time) {}
   std::int32_t TimePosition() const override { return time_; }
   void SetTimePosition(std::int32_t ms) override { time_ = ms; }
+  void SetSongLength(std::int32_t) override {}
   void MoveToTimePosition(std::int32_t ms) override {
     Moves.push_back(ms);
     std::unique_lock lock(song_.ChainMutex(), std::try_to_lock);
