@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "playback/TapTiming.h"
 #include "support/QtPrinters.h"
 

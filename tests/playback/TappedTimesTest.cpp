@@ -9,10 +9,11 @@
 
 namespace {
 
-// 480 ticks per quarter at 120 BPM in 4/4, with a title block and two lines.
-TSongModel TitledSong() {
+// 480 ticks per quarter at 120 BPM (or the tempo given) in 4/4, with a title
+// block and two lines.
+TSongModel TitledSong(std::int32_t usPerQuarter = 500000) {
   TSongModel song;
-  THandBuiltSong(480, 19199).Tempo(0, 500000).Metre(0, 4, 4).Note(1920).Load(song);
+  THandBuiltSong(480, 19199).Tempo(0, usPerQuarter).Metre(0, 4, 4).Note(1920).Load(song);
   SetSyllableLists(song, {{108, "Song"}, {112, "\r"}, {1920, "Ar"}, {1924, "\r"}, {3840, "Hel"},
                           {4080, "lo "}, {4084, "\r"}});
   return song;
@@ -74,14 +75,16 @@ TEST(TappedTimes, ThePlainListsClosingSlotNeverWritesIntoTheFirstSyllable) {
 }
 
 TEST(TappedTimes, AnEntryThatCannotBeConvertedIsSkippedAndTheOthersWritten) {
-  TSongModel song = TitledSong();
+  TSongModel song = TitledSong(1000);  // 480 ticks a ms
+  const THyphens before = song.HyphenArray[4];
   song.dHyphenArray[4].TimePosition = 2'147'483'000;  // no tick holds it
-  song.dHyphenArray[5].TimePosition = 4300;
+  song.dHyphenArray[5].TimePosition = 10;
   song.dHyphenArray[2].OrgIndex = 99;  // points nowhere
   song.dHyphenArray[2].TimePosition = 1;
   WriteBackTappedTimes(song);
-  EXPECT_EQ(song.HyphenArray[4].SongPosition, 3840);
-  EXPECT_EQ(song.HyphenArray[4].TimePosition, 4000);
-  EXPECT_EQ(song.HyphenArray[5].TimePosition, 4300);
-  EXPECT_EQ(song.HyphenArray[5].SongPosition, 4128);
+  EXPECT_EQ(song.HyphenArray[4].SongPosition, before.SongPosition);
+  EXPECT_EQ(song.HyphenArray[4].TimePosition, before.TimePosition);
+  EXPECT_EQ(song.HyphenArray[4].MTC, before.MTC);
+  EXPECT_EQ(song.HyphenArray[5].TimePosition, 10);
+  EXPECT_EQ(song.HyphenArray[5].SongPosition, 4800);
 }
