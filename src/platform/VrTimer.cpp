@@ -26,7 +26,8 @@ void SleepUntilMs(std::int64_t deadline) {
 
 }  // namespace
 
-TVrTimer::TVrTimer(QObject* parent) : QObject(parent), threadsAllowed_(g_threadsAllowed) {}
+TVrTimer::TVrTimer(QObject* parent)
+    : QObject(parent), threadsAllowed_(g_threadsAllowed), syncTick_([this] { RunSyncTick(); }) {}
 
 TVrTimer::~TVrTimer() { Shutdown(); }
 
@@ -119,11 +120,11 @@ void TVrTimer::Fire() {
     return;
   }
   if (queued_.exchange(true)) return;  // the last tick has not run yet
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        queued_ = false;
-        if (enabled_ && OnTimer) OnTimer();
-      },
-      Qt::QueuedConnection);
+  syncTick_.Queue();
+}
+
+// A tick queued before the timer was disabled is dropped.
+void TVrTimer::RunSyncTick() {
+  queued_ = false;
+  if (enabled_ && OnTimer) OnTimer();
 }

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/GuiThreadCall.h"
+
 enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 class TVrTimer : public QObject {
@@ -56,6 +58,7 @@ class TVrTimer : public QObject {
   void Run();
   void ApplyPriority();
   void Fire();
+  void RunSyncTick();
   // Waits while disabled or sleeping; false once the timer shuts down.
   bool WaitUntilRunnable(bool& waited);
 
@@ -68,5 +71,6 @@ class TVrTimer : public QObject {
   const bool threadsAllowed_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  TGuiThreadCall syncTick_;
   std::thread thread_;
 };

@@ -382,12 +382,11 @@ void TMidiPlayerCore::RenderTail() {
 void TMidiPlayerCore::AutoStop() {
   if (!Playing.exchange(false)) return;
   SilenceLocked();
-  const std::uint32_t plays = plays_;
-  QMetaObject::invokeMethod(
-      &gui_,
-      [this, plays] {
-        SleepMs(kCloseDelayMs);
-        if (plays_ == plays && !Playing && !UseVSTi) MidiOutput.Close();
-      },
-      Qt::QueuedConnection);
+  autoStopPlays_ = plays_.load();
+  closeAfterAutoStop_.Queue();
+}
+
+void TMidiPlayerCore::CloseAfterAutoStop() {
+  SleepMs(kCloseDelayMs);
+  if (plays_ == autoStopPlays_ && !Playing && !UseVSTi) MidiOutput.Close();
 }

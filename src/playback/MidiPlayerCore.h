@@ -12,7 +12,6 @@
 // - Stop clears Playing first, then makes the tick idle, then takes the lock
 //   (which waits out a running tick) and sends the all-off burst under it, so
 //   nothing follows the burst.
-#include <QObject>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "model/PlayerHost.h"
+#include "platform/GuiThreadCall.h"
 #include "platform/MidiOutput.h"
 #include "platform/VrTimer.h"
 
@@ -135,12 +135,14 @@ class TMidiPlayerCore : public IPlayerHost {
   void SendShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
   void SendSysex(const QByteArray& bytes, bool portStatusF7);
   void AutoStop();
+  void CloseAfterAutoStop();
   void Rewind();
 
   TSongModel& song_;
   IPlaybackWindow& window_;
   std::atomic<IInstrumentHost*> host_{nullptr};
   std::atomic<std::int32_t> timePosition_{0};
-  std::atomic<std::uint32_t> plays_{0};  // counts Play calls: a queued close skips when one came
-  QObject gui_;                           // the GUI thread's side of queued calls
+  std::atomic<std::uint32_t> plays_{0};          // counts Play calls
+  std::atomic<std::uint32_t> autoStopPlays_{0};  // plays_ when the song stopped itself
+  TGuiThreadCall closeAfterAutoStop_{[this] { CloseAfterAutoStop(); }};
 };

@@ -579,3 +579,25 @@ TEST_F(Transport, TheSongsPlayerIsThePlayerAndATempoChangeMovesItToTheStart) {
   EXPECT_EQ(Main().CurrentHyphen, 0);
   EXPECT_EQ(Player().SongLength, Main().SongLength);
 }
+
+// The program's end while a song plays, with the player's real thread.
+TEST_F(Transport, ClosingWhilePlayingSilencesTheSongAndEndsThePlayerFirst) {
+  EndProgram();
+  TVrTimer::SetThreadsForTests(true);
+  StartProgram();
+  TVrTimer::SetThreadsForTests(false);
+  Main().RealTransport = true;
+  Open();
+  Main().Btn_PlayClick();
+  ASSERT_TRUE(Player().Playing);
+  clock_.Advance(1000);
+  midiOutput_->Clear();
+  EndProgram();
+  const std::vector<QByteArray> sent = midiOutput_->Messages();
+  ASSERT_GE(sent.size(), 32u);
+  QStringList burst;
+  for (auto m = sent.end() - 32; m != sent.end(); ++m) burst << QString::fromLatin1(m->toHex(' ').toUpper());
+  EXPECT_EQ(burst.first(), "B0 78 00");
+  EXPECT_EQ(burst.last(), "BF 7B 00");
+  EXPECT_EQ(midiOutput_->Events().back().Kind, TRecordedMidi::TKind::Close);
+}
