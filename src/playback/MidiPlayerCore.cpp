@@ -36,6 +36,7 @@ std::uint32_t SliceBytes(std::int64_t ms) { return ms % 10 == 0 ? 360 : 352; }
 
 TMidiPlayerCore::TMidiPlayerCore(TSongModel& song, IPlaybackWindow& window)
     : song_(song), window_(window) {
+  SongLength = song.SongLength;
   PlayerTimer.SetInterval(1);
   PlayerTimer.Priority = TThreadPriority::tpTimeCritical;
   PlayerTimer.SyncEvent = false;

@@ -6,21 +6,10 @@
 
 #include "platform/MidiOutput.h"
 #include "platform/MidiOutputSink.h"
+#include "support/SinkFrames.h"
 
 namespace {
 
-// The frames an observer read: each a 4-byte little-endian length, then the bytes.
-std::vector<QByteArray> Frames(QByteArray stream) {
-  std::vector<QByteArray> frames;
-  while (stream.size() >= 4) {
-    const auto length = qsizetype(std::uint8_t(stream[0]) | std::uint8_t(stream[1]) << 8 |
-                                  std::uint8_t(stream[2]) << 16 | std::uint32_t(std::uint8_t(stream[3])) << 24);
-    frames.push_back(stream.mid(4, length));
-    stream.remove(0, 4 + length);
-  }
-  EXPECT_TRUE(stream.isEmpty());
-  return frames;
-}
 
 // Everything the next connection carries, until its end.
 QByteArray ReadConnection(QLocalServer& server) {
@@ -49,7 +38,7 @@ TEST(MidiOutputSink, EachOpenIsOneConnectionOfFramesEndedByClose) {
   output.PutShort(0x92, 60, 100);
   output.PutLong(QByteArray("\xF0\x7E\x7F\x09\x01\xF7", 6));
   output.Close();
-  EXPECT_EQ(Frames(ReadConnection(server)),
+  EXPECT_EQ(SinkFrames(ReadConnection(server)),
             (std::vector<QByteArray>{QByteArray("\xC2\x05"), QByteArray("\x92\x3C\x64"),
                                      QByteArray("\xF0\x7E\x7F\x09\x01\xF7", 6)}));
   ASSERT_TRUE(output.Open());  // the port test of the settings dialog: an empty connection
@@ -81,5 +70,5 @@ TEST(MidiOutputSink, AnObserverThatGoesEndsTheConnectionQuietly) {
   ASSERT_TRUE(output.Open());
   output.PutShort(0x80, 60, 0);
   output.Close();
-  EXPECT_EQ(Frames(ReadConnection(server)), std::vector<QByteArray>{QByteArray("\x80\x3C\x00", 3)});
+  EXPECT_EQ(SinkFrames(ReadConnection(server)), std::vector<QByteArray>{QByteArray("\x80\x3C\x00", 3)});
 }

@@ -5,19 +5,10 @@
 #include <QTemporaryDir>
 
 #include "playback/PlayerFixture.h"
+#include "support/SinkFrames.h"
 #include "support/SmfBuilder.h"
 
 namespace {
-
-std::vector<QByteArray> Frames(QByteArray stream) {
-  std::vector<QByteArray> frames;
-  while (stream.size() >= 4) {
-    const qsizetype length = std::uint8_t(stream[0]) | std::uint8_t(stream[1]) << 8;
-    frames.push_back(stream.mid(4, length));
-    stream.remove(0, 4 + length);
-  }
-  return frames;
-}
 
 class SinkPlayback : public PlayerTest {
  protected:
@@ -66,7 +57,7 @@ TEST_F(SinkPlayback, TheObserverGetsTheChaseTheSongAndTheBurstByteForByteThenEnd
              << "B" + n + " 0B 7F" << "B" + n + " 5B 28" << "B" + n + " 5D 00";
   }
   expected << "92 3C 64" << StopBurst();
-  EXPECT_EQ(Hex(Frames(stream)), expected);
+  EXPECT_EQ(Hex(SinkFrames(stream)), expected);
 }
 
 TEST_F(SinkPlayback, WithNobodyListeningPlayDoesNotPlay) {
