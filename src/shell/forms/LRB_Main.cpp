@@ -351,15 +351,15 @@ void TLRB_MainForm::LayOutPanelTop() {
   const int margin = ScaledSize(kPanelTopMargin, f);
   L_SongPosition->setGeometry(margin, margin / 2, ScaledSize(kPositionLabelWidth, f),
                               ScaledSize(kPositionLabelHeight, f));
-  LayOutTransport(L_SongPosition->geometry().right() + ScaledSize(kTransportGap, f), margin / 2, f);
   const int sliderHeight = PosSlider->sizeHint().height();
   PanelSlider->setGeometry(margin, PanelTop->height() - sliderHeight - margin / 2,
                            PanelSliderWidth(PanelTop->width(), f), sliderHeight);
   PosSlider->setGeometry(PanelSlider->rect());
+  LayOutTransport(L_SongPosition->geometry().right() + ScaledSize(kTransportGap, f), margin / 2, f);
 }
 
-// The free band right of the position: the five buttons, the two lights, the
-// volume label and, over the band's end, the volume slider's panel.
+// The free band right of the position and above the slider: the five buttons,
+// the two lights, the volume label and the volume slider's panel.
 void TLRB_MainForm::LayOutTransport(int left, int top, double f) {
   const int width = ScaledSize(kButtonWidth, f);
   const int height = ScaledSize(kButtonHeight, f);
@@ -374,9 +374,9 @@ void TLRB_MainForm::LayOutTransport(int left, int top, double f) {
     light->setGeometry(x, top + (height - led) / 2, led, led);
     x += led + gap;
   }
-  L_Volume->setGeometry(x + gap, top, ScaledSize(kVolumePanelWidth, f), height);
-  PanelVolume->setGeometry(std::max(x, PanelTop->width() - ScaledSize(kVolumePanelWidth + 8, f)), 0,
-                           ScaledSize(kVolumePanelWidth, f), PanelTop->height());
+  const int volumeWidth = ScaledSize(kVolumePanelWidth, f);
+  L_Volume->setGeometry(x + gap, top, volumeWidth, height);
+  PanelVolume->setGeometry(x + 2 * gap + volumeWidth, 0, volumeWidth, std::max(height, PanelSlider->y()));
   VolSlider->setGeometry(PanelVolume->rect());
 }
 
