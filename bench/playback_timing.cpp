@@ -43,7 +43,7 @@ void BM_PlaybackTiming(benchmark::State& state) {
   TWindow window;
   song.LoadSongData(DenseTimingSong(seconds), QStringLiteral("dense.mid"));
   TMidiPlayerCore player(song, window);
-  song.Player = &player;
+  song.Player = &player.SongSide();
   player.ChooseMidiPort();
   UseMidiOutputForTests(nullptr);
 

@@ -64,12 +64,12 @@ inline constexpr std::int32_t kAutoStopAfterMs = 2500;
 // The longest release tail the instrument renders after Stop.
 inline constexpr std::int64_t kTailMs = 3500;
 
-class TMidiPlayerCore : public IPlayerHost {
+class TMidiPlayerCore {
  public:
   // Lists the MIDI outputs (a message when there is none) and readies the
   // player; its timer runs from here on.
   TMidiPlayerCore(TSongModel& song, IPlaybackWindow& window);
-  ~TMidiPlayerCore() override;
+  ~TMidiPlayerCore();
   TMidiPlayerCore(const TMidiPlayerCore&) = delete;
   TMidiPlayerCore& operator=(const TMidiPlayerCore&) = delete;
 
@@ -80,10 +80,11 @@ class TMidiPlayerCore : public IPlayerHost {
   // Stops playback with every note silenced; when stopped, rewinds to 0.
   void Stop();
   // Seeks while stopped, chasing what lies before `ms`; nothing beyond SongLength.
-  void MoveToTimePosition(std::int32_t ms) override;
-  std::int32_t TimePosition() const override { return timePosition_; }
-  void SetTimePosition(std::int32_t ms) override { timePosition_ = ms; }
-  void SetSongLength(std::int32_t ms) override { SongLength = ms; }
+  void MoveToTimePosition(std::int32_t ms);
+  std::int32_t TimePosition() const { return timePosition_; }
+  void SetTimePosition(std::int32_t ms) { timePosition_ = ms; }
+  // The player as the song sees it (TSongModel::Player).
+  IPlayerHost& SongSide() { return songSide_; }
   // One tick of the player thread.
   void PlayerTimerTimer();
   // The instrument route's clock start (the audio thread, after the first output
@@ -138,8 +139,24 @@ class TMidiPlayerCore : public IPlayerHost {
   void CloseAfterAutoStop();
   void Rewind();
 
+  // The song's view of the player: the core's Playing word is a field, the
+  // song asks for it through a call.
+  class TSongSide final : public IPlayerHost {
+   public:
+    explicit TSongSide(TMidiPlayerCore& core) : core_(core) {}
+    std::int32_t TimePosition() const override { return core_.TimePosition(); }
+    void SetTimePosition(std::int32_t ms) override { core_.SetTimePosition(ms); }
+    bool Playing() const override { return core_.Playing; }
+    void MoveToTimePosition(std::int32_t ms) override { core_.MoveToTimePosition(ms); }
+    void SetSongLength(std::int32_t ms) override { core_.SongLength = ms; }
+
+   private:
+    TMidiPlayerCore& core_;
+  };
+
   TSongModel& song_;
   IPlaybackWindow& window_;
+  TSongSide songSide_{*this};
   std::atomic<IInstrumentHost*> host_{nullptr};
   std::atomic<std::int32_t> timePosition_{0};
   std::atomic<std::uint32_t> plays_{0};          // counts Play calls

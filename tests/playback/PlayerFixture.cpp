@@ -58,7 +58,7 @@ void PlayerTest::Load(const QByteArray& bytes) {
 
 void PlayerTest::MakePlayer() {
   player_ = std::make_unique<TMidiPlayerCore>(song_, window_);
-  song_.Player = player_.get();
+  song_.Player = &player_->SongSide();
   player_->ChooseMidiPort();
 }
 

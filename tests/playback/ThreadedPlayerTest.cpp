@@ -45,7 +45,7 @@ class ThreadedPlayer : public ::testing::Test {
     UseMidiOutputForTests(output_);
     output_->Reserve(4'000'000);
     player_ = std::make_unique<TMidiPlayerCore>(song_, window_);
-    song_.Player = player_.get();
+    song_.Player = &player_->SongSide();
     player_->ChooseMidiPort();
   }
   ~ThreadedPlayer() override {

@@ -38,7 +38,7 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   OptionsForm = std::make_unique<TOptionsForm>(main);
   HyphenationForm = std::make_unique<THyphenationForm>(main);
   MidiPlayer = std::make_unique<TMidiPlayer>(*MainForm, *MainForm, main);
-  MainForm->Player = MidiPlayer.get();
+  MainForm->Player = &MidiPlayer->SongSide();
   EditTransposeForm = std::make_unique<TEditTransposeForm>(*MainForm, *MainForm, main);
   EditTempoForm = std::make_unique<TEditTempoForm>(*MainForm, *MainForm, main);
   XFChordsForm = std::make_unique<TXFChordsForm>(MainForm->Configuration, main);

@@ -570,7 +570,7 @@ TEST_F(Transport, SpaceOnTheLastEntryEndsRecordingAndPlaybackGoesOn) {
 // --- Wiring ---------------------------------------------------------------------------
 
 TEST_F(Transport, TheSongsPlayerIsThePlayerAndATempoChangeMovesItToTheStart) {
-  EXPECT_EQ(Main().Player, static_cast<IPlayerHost*>(&Player()));
+  EXPECT_EQ(Main().Player, &Player().SongSide());
   Open();
   Player().MoveToTimePosition(1500);
   Main().CurrentHyphen = 4;
