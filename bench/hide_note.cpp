@@ -60,6 +60,7 @@ class TPlayingPlayer : public IPlayerHost {
     return true;
   }
   void MoveToTimePosition(std::int32_t) override {}
+  void SetSongLength(std::int32_t) override {}
   double LongestHoldMicroseconds() const { return longestHold_; }
   double MeanHoldMicroseconds() const { return holds_ ? totalHold_ / holds_ : 0; }
 

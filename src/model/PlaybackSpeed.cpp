@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <stdexcept>
 
 #include "base/CheckedMath.h"
@@ -119,12 +120,14 @@ void TSongModel::SetTempoOnLoad() { RewriteTempoEvents(SpeedRule(Configuration.P
 
 void TSongModel::SlowDownTempo() {
   if (!MidiFileLoaded) return;
+  const std::lock_guard lock(ChainMutex());
   RewriteTempoEvents(SpeedRule(Configuration.PlaybackSpeed), true);
   FollowTempoChange(*this);
 }
 
 void TSongModel::RestoreTempo() {
   if (!MidiFileLoaded) return;
+  const std::lock_guard lock(ChainMutex());
   RewriteTempoEvents(SpeedRule(0), true);
   FollowTempoChange(*this);
 }

@@ -15,4 +15,6 @@ class IPlayerHost {
   virtual bool Playing() const = 0;
   // Moves the event cursors and the time to `ms`; nothing happens beyond the song's length.
   virtual void MoveToTimePosition(std::int32_t ms) = 0;
+  // The ms of the song's latest event, whenever the event times are computed.
+  virtual void SetSongLength(std::int32_t ms) = 0;
 };

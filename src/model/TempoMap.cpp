@@ -300,6 +300,7 @@ void TSongModel::SetTimePositions() {
     }
   }
   SongLength = longest;
+  if (Player) Player->SetSongLength(longest);
 }
 
 std::int32_t TSongModel::TickToMs(std::int32_t tick) const {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
+#include <functional>
 
 #include "components/NewTrackBar.h"
 
@@ -12,6 +15,7 @@ TEST(NewTrackBar, PixelOfAPositionSurvivesAnEmptySong) {
       {100000, 700, 100000, 700},  {99999, 700, 100000, 699},  // div truncates
       {0, 700, 0, 0},              {5, 700, 0, 3500},          // maximum 0 counts as 1
       {2000000000, 2000, 2000000000, 2000},  // no overflow on the way
+      {1800000, 1200, 3600000, 600},         // half of an hour-long song
   };
   for (const Case& c : cases)
     EXPECT_EQ(TrackBarPixel(c.position, c.width, c.maximum), c.pixel) << c.position;
@@ -44,4 +48,57 @@ TEST(NewTrackBar, ReportsMouseButtonsAndLeavesItsFlagToItsUsers) {
 
   bar.setValue(50000);
   EXPECT_EQ(bar.PositionToPixel(bar.value()), 350);
+}
+
+namespace {
+
+// A bar of 1000 pixels over 0..10000, shown, its handle at 5000, reporting each
+// press to `receiver` before it acts.
+struct TShownBar {
+  explicit TShownBar(std::function<void(TNewTrackBar&)> receiver) {
+    bar.setMaximum(10000);
+    bar.resize(1000, 24);
+    bar.setValue(5000);
+    bar.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    QObject::connect(&bar, &TNewTrackBar::OnMouseDown, [this, receiver] { receiver(bar); });
+  }
+  void Move(int x) {
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, 12), bar.mapToGlobal(QPointF(x, 12)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&bar, &move);
+  }
+  TNewTrackBar bar;
+};
+
+}  // namespace
+
+TEST(NewTrackBar, APressLeftToTheSliderPageStepsOffItsHandle) {
+  TShownBar shown([](TNewTrackBar&) {});
+  QTest::mousePress(&shown.bar, Qt::LeftButton, {}, QPoint(100, 12));
+  QTest::mouseRelease(&shown.bar, Qt::LeftButton, {}, QPoint(100, 12));
+  EXPECT_NE(shown.bar.value(), 5000);
+}
+
+TEST(NewTrackBar, AReceiverCanWithholdAPress) {
+  TShownBar shown([](TNewTrackBar& bar) { bar.PressUse = TNewTrackBar::TPressUse::None; });
+  QTest::mousePress(&shown.bar, Qt::LeftButton, {}, QPoint(100, 12));
+  shown.Move(50);
+  QTest::mouseRelease(&shown.bar, Qt::LeftButton, {}, QPoint(50, 12));
+  EXPECT_EQ(shown.bar.value(), 5000);
+  EXPECT_EQ(shown.bar.PressUse, TNewTrackBar::TPressUse::Slider);  // for the next press again
+}
+
+TEST(NewTrackBar, AReceiverCanMakeAPressBesideTheHandleDragIt) {
+  TShownBar shown([](TNewTrackBar& bar) { bar.PressUse = TNewTrackBar::TPressUse::Handle; });
+  const int x = 520;  // inside the transport's thumb rule, beside the handle Qt draws
+  QTest::mousePress(&shown.bar, Qt::LeftButton, {}, QPoint(x, 12));
+  EXPECT_EQ(shown.bar.value(), 5000);  // no page step
+  EXPECT_TRUE(shown.bar.isSliderDown());
+  shown.Move(x + 100);
+  const int moved = shown.bar.value() - 5000;
+  EXPECT_GT(moved, 900);  // about 100 pixels' worth, from where the handle was
+  EXPECT_LT(moved, 1150);
+  QTest::mouseRelease(&shown.bar, Qt::LeftButton, {}, QPoint(x + 100, 12));
+  EXPECT_FALSE(shown.bar.isSliderDown());
 }

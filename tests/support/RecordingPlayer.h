@@ -14,6 +14,7 @@ class TRecordingPlayer : public IPlayerHost {
   void SetTimePosition(std::int32_t ms) override { time_ = ms; }
   bool Playing() const override { return playing_; }
   void MoveToTimePosition(std::int32_t ms) override;
+  void SetSongLength(std::int32_t) override {}
 
   void SetPlaying(bool playing) { playing_ = playing; }
 

@@ -1,5 +1,6 @@
 #include "playback/forms/LRB_MidiPlayer.h"
 
-TMidiPlayer::TMidiPlayer(QWidget* parent) : QWidget(parent, Qt::Window) {
+TMidiPlayer::TMidiPlayer(TSongModel& song, IPlaybackWindow& window, QWidget* parent)
+    : QWidget(parent, Qt::Window), TMidiPlayerCore(song, window) {
   setObjectName(QStringLiteral("MidiPlayer"));
 }

@@ -1,14 +1,13 @@
 #pragma once
 #include <QWidget>
-#include <atomic>
 
-// The player of the song's event chains; a window that is never shown.
-class TMidiPlayer : public QWidget {
+#include "playback/MidiPlayerCore.h"
+
+// The player of the song's event chains: a window that is never shown, made
+// fourth at start-up; everything it does is its core's.
+class TMidiPlayer : public QWidget, public TMidiPlayerCore {
   Q_OBJECT
 
  public:
-  explicit TMidiPlayer(QWidget* parent = nullptr);
-
-  // Playback or tap-timing recording runs.
-  std::atomic<bool> Playing{false};
+  TMidiPlayer(TSongModel& song, IPlaybackWindow& window, QWidget* parent = nullptr);
 };

@@ -37,7 +37,8 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   QWidget* main = MainForm.get();
   OptionsForm = std::make_unique<TOptionsForm>(main);
   HyphenationForm = std::make_unique<THyphenationForm>(main);
-  MidiPlayer = std::make_unique<TMidiPlayer>(main);
+  MidiPlayer = std::make_unique<TMidiPlayer>(*MainForm, *MainForm, main);
+  MainForm->Player = &MidiPlayer->SongSide();
   EditTransposeForm = std::make_unique<TEditTransposeForm>(*MainForm, *MainForm, main);
   EditTempoForm = std::make_unique<TEditTempoForm>(*MainForm, *MainForm, main);
   XFChordsForm = std::make_unique<TXFChordsForm>(MainForm->Configuration, main);
@@ -47,6 +48,9 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   TextEditForm = std::make_unique<TTextEditForm>(main);
   WaitForm = std::make_unique<TWaitForm>(main);
   VSTiForm = std::make_unique<TVSTiForm>(main);
+  // The instrument's host leaves the switch as it was read; it chooses the
+  // instrument when it comes.
+  MidiPlayer->ChooseMidiPort();
   LyricsOffsetForm = std::make_unique<TLyricsOffsetForm>(
       MainForm->LyricsOffsetPlace, StoreLyricsOffsetPlace(*MainForm), main);
   XFInfoForm = std::make_unique<TXFInfoForm>(*MainForm, main);
@@ -54,6 +58,8 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
 }
 
 TApplicationWindows::~TApplicationWindows() {
+  // Nothing the player thread reads goes before it has stopped and ended.
+  MidiPlayer->Shutdown();
   XFInfoForm.reset();
   LyricsOffsetForm.reset();
   VSTiForm.reset();
@@ -65,6 +71,7 @@ TApplicationWindows::~TApplicationWindows() {
   XFChordsForm.reset();
   EditTempoForm.reset();
   EditTransposeForm.reset();
+  MainForm->Player = nullptr;
   MidiPlayer.reset();
   HyphenationForm.reset();
   OptionsForm.reset();

@@ -13,7 +13,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
@@ -36,12 +42,20 @@
 #include "platform/SystemInfo.h"
 #include "platform/widgets/Hourglass.h"
 #include "platform/widgets/PlusMemo.h"
+#include "platform/VrTimer.h"
 #include "platform/widgets/Scaling.h"
+#include "platform/widgets/VrUserLed.h"
 #include "playback/forms/LRB_MidiPlayer.h"
+#include "playback/InstrumentHost.h"
+#include "playback/PlayerKeys.h"
+#include "playback/TapTiming.h"
+#include "playback/TappedTimes.h"
+#include "playback/TransportDisplay.h"
 #include "shell/FileRoads.h"
 #include "shell/forms/ApplicationWindows.h"
 #include "shell/forms/FormGeometry.h"
 #include "shell/forms/LRB_Info.h"
+#include "shell/forms/LRB_Options.h"
 #include "shell/forms/LRB_InstanceManager.h"
 #include "shell/forms/SongFileDialogs.h"
 #include "shell/forms/StyleMenus.h"
@@ -61,6 +75,15 @@ constexpr int kPositionLabelWidth = 240;
 constexpr int kPositionLabelHeight = 30;
 constexpr int kPosSliderMaximum = 100000;
 constexpr int kVolSliderMaximum = 130;
+constexpr int kTransportGap = 12;
+constexpr int kButtonWidth = 50;
+constexpr int kButtonHeight = 25;
+constexpr int kLedSize = 16;
+constexpr int kVolumePanelWidth = 30;
+constexpr int kDisplayInterval = 30;
+constexpr int kVolumeRestInterval = 500;
+constexpr int kSeekStepMs = 100;
+constexpr int kHighlightLeadMs = 50;
 
 QAction* AddItem(QMenu* menu, const char* name) {
   const QString objectName = QString::fromLatin1(name);
@@ -105,6 +128,7 @@ TLRB_MainForm::TLRB_MainForm(ISettingsStore& store, QWidget* parent)
   BuildPanels();
   KeyHook = new TKeyHook(this);
   FormCreate();
+  ConnectTransport();
 }
 
 TLRB_MainForm::~TLRB_MainForm() { OnHandOver = nullptr; }
@@ -212,12 +236,17 @@ void TLRB_MainForm::BuildPanels() {
   positionFont.setPointSize(16);
   positionFont.setBold(true);
   L_SongPosition->setFont(positionFont);
+  BuildTransport();
   PanelVolume = Panel(PanelTop, "PanelVolume");
   PanelVolume->hide();
+  PanelVolume->setProperty("Tag", 0);
   VolSlider = new TNewTrackBar(PanelVolume);
   VolSlider->setObjectName(QStringLiteral("VolSlider"));
   VolSlider->setOrientation(Qt::Vertical);
   VolSlider->setMaximum(kVolSliderMaximum);
+  // Position 0 is the loudest: at the top, where Up and the wheel turned up lead.
+  VolSlider->setInvertedAppearance(true);
+  VolSlider->setInvertedControls(true);
   PanelSlider = Panel(PanelTop, "PanelSlider");
   PosSlider = new TNewTrackBar(PanelSlider);
   PosSlider->setObjectName(QStringLiteral("PosSlider"));
@@ -251,6 +280,79 @@ void TLRB_MainForm::BuildPanels() {
   setCentralWidget(client);
 }
 
+void TLRB_MainForm::BuildTransport() {
+  const auto button = [this](const char* name, const char* caption) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), PanelTop);
+    b->setObjectName(QString::fromLatin1(name));
+    return b;
+  };
+  Btn_Play = button("Btn_Play", "Play");
+  Btn_Stop = button("Btn_Stop", "Stop");
+  Btn_Rew = button("Btn_Rew", "Rew");
+  Btn_Frwd = button("Btn_Frwd", "Frwd");
+  Btn_Rec = button("Btn_Rec", "Rec");
+  PlayLED = new TVrUserLed(QColor(0x00, 0xFF, 0x00), PanelTop);
+  PlayLED->setObjectName(QStringLiteral("PlayLED"));
+  RecLED = new TVrUserLed(QColor(0xFF, 0x00, 0x00), PanelTop);
+  RecLED->setObjectName(QStringLiteral("RecLED"));
+  L_Volume = new QLabel(QStringLiteral("Vol"), PanelTop);
+  L_Volume->setObjectName(QStringLiteral("L_Volume"));
+  L_Volume->setCursor(Qt::PointingHandCursor);
+  L_Volume->installEventFilter(this);
+  L_Volume->hide();
+
+  const auto timer = [this](int interval, void (TLRB_MainForm::*handler)()) {
+    auto* t = new TVrTimer(this);
+    t->SetInterval(interval);
+    t->SyncEvent = true;
+    t->OnTimer = [this, handler] { (this->*handler)(); };
+    return t;
+  };
+  DisplayTimer = timer(kDisplayInterval, &TLRB_MainForm::DisplayTimerTimer);
+  TransportTimer = timer(1, &TLRB_MainForm::TransportTimerTimer);
+  VolumeStoreTimer = timer(kVolumeRestInterval, &TLRB_MainForm::StoreVolumeValue);
+}
+
+// After the start-up has set the sliders: only the user's changes count.
+void TLRB_MainForm::ConnectTransport() {
+  connect(Btn_Play, &QPushButton::clicked, this, [this] { Btn_PlayClick(); });
+  connect(Btn_Stop, &QPushButton::clicked, this, [this] { Btn_StopClick(); });
+  connect(Btn_Rec, &QPushButton::clicked, this, &TLRB_MainForm::Btn_RecClick);
+  for (QPushButton* b : {Btn_Play, Btn_Stop, Btn_Rec})
+    connect(b, &QPushButton::released, this, &TLRB_MainForm::Btn_PlayMouseUp);
+  connect(Btn_Rew, &QPushButton::pressed, this, &TLRB_MainForm::Btn_RewMouseDown);
+  connect(Btn_Rew, &QPushButton::released, this, &TLRB_MainForm::Btn_RewMouseUp);
+  connect(Btn_Frwd, &QPushButton::pressed, this, &TLRB_MainForm::Btn_FrwdMouseDown);
+  connect(Btn_Frwd, &QPushButton::released, this, &TLRB_MainForm::Btn_FrwdMouseUp);
+  connect(PosSlider, &QSlider::valueChanged, this, [this] {
+    if (PosSliderFollows) PosSliderChange();
+  });
+  connect(PosSlider, &TNewTrackBar::OnMouseDown, this,
+          [this](Qt::MouseButton, Qt::KeyboardModifiers, int x, int) { PosSliderMouseDown(x); });
+  connect(PosSlider, &TNewTrackBar::OnMouseUp, this, [this] { PosSliderMouseUp(); });
+  connect(VolSlider, &QSlider::valueChanged, this, &TLRB_MainForm::VolSliderChange);
+  connect(VolSlider, &QSlider::sliderReleased, this, &TLRB_MainForm::StoreVolumeValue);
+  if (KeyHook->HoldsHook()) {
+    KeyHook->OnAppKeyDown = [this](QObject*, std::uint16_t& key, TShiftState, const QString&, bool repeated) {
+      KeyHookAppKeyDown(key, repeated);
+    };
+    KeyHook->OnAppKeyUp = [this](QObject*, std::uint16_t& key, TShiftState, const QString&, bool) {
+      KeyHookAppKeyUp(key);
+    };
+  }
+  connect(menuBar(), &QMenuBar::hovered, this, [this](QAction* item) { fCurrSelMenuItem = item; });
+  for (QAction* item : menuBar()->actions())
+    if (item->menu()) TrackMenuSelection(item->menu(), true);
+}
+
+// The main menu's item under the last selection, null once a menu of the bar closes.
+void TLRB_MainForm::TrackMenuSelection(QMenu* menu, bool topLevel) {
+  connect(menu, &QMenu::hovered, this, [this](QAction* item) { fCurrSelMenuItem = item; });
+  if (topLevel) connect(menu, &QMenu::aboutToHide, this, [this] { fCurrSelMenuItem = nullptr; });
+  for (QAction* item : menu->actions())
+    if (item->menu()) TrackMenuSelection(item->menu(), false);
+}
+
 void TLRB_MainForm::LayOutPanelTop() {
   const double f = MonitorFactor();
   const int margin = ScaledSize(kPanelTopMargin, f);
@@ -260,6 +362,29 @@ void TLRB_MainForm::LayOutPanelTop() {
   PanelSlider->setGeometry(margin, PanelTop->height() - sliderHeight - margin / 2,
                            PanelSliderWidth(PanelTop->width(), f), sliderHeight);
   PosSlider->setGeometry(PanelSlider->rect());
+  LayOutTransport(L_SongPosition->geometry().right() + ScaledSize(kTransportGap, f), margin / 2, f);
+}
+
+// The free band right of the position and above the slider: the five buttons,
+// the two lights, the volume label and the volume slider's panel.
+void TLRB_MainForm::LayOutTransport(int left, int top, double f) {
+  const int width = ScaledSize(kButtonWidth, f);
+  const int height = ScaledSize(kButtonHeight, f);
+  const int gap = ScaledSize(4, f);
+  const int led = ScaledSize(kLedSize, f);
+  int x = left;
+  for (QPushButton* b : {Btn_Play, Btn_Stop, Btn_Rew, Btn_Frwd, Btn_Rec}) {
+    b->setGeometry(x, top, width, height);
+    x += width + gap;
+  }
+  for (TVrUserLed* light : {PlayLED, RecLED}) {
+    light->setGeometry(x, top + (height - led) / 2, led, led);
+    x += led + gap;
+  }
+  const int volumeWidth = ScaledSize(kVolumePanelWidth, f);
+  L_Volume->setGeometry(x + gap, top, volumeWidth, height);
+  PanelVolume->setGeometry(x + 2 * gap + volumeWidth, 0, volumeWidth, std::max(height, PanelSlider->y()));
+  VolSlider->setGeometry(PanelVolume->rect());
 }
 
 void TLRB_MainForm::Panel_TopDblClick() {
@@ -270,6 +395,11 @@ void TLRB_MainForm::Panel_TopDblClick() {
 }
 
 bool TLRB_MainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == L_Volume && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    L_VolumeClick();
+    return true;
+  }
   if (watched != PanelTop) return QMainWindow::eventFilter(watched, event);
   switch (event->type()) {
     case QEvent::Resize:
@@ -422,6 +552,8 @@ void TLRB_MainForm::StartUpComplete(TApplicationWindows* windows) {
 }
 
 void TLRB_MainForm::WindowsGone() {
+  if (volumeStorePending_) StoreVolumeValue();
+  for (TVrTimer* timer : {DisplayTimer, TransportTimer, VolumeStoreTimer}) timer->SetEnabled(false);
   windows_ = nullptr;
   deferred_.clear();
 }
@@ -517,6 +649,8 @@ void TLRB_MainForm::ShowLoadedSong() {
 // The position display at the start of the song.
 void TLRB_MainForm::ShowSongPosition() {
   L_SongPosition->setText(QStringLiteral("1:01"));
+  PrevMeasure = 1;
+  PrevBeat = 1;
   PosSlider->setMaximum(SongLength);
   PosSlider->setValue(0);
   PosSlider->setToolTip(QStringLiteral("0 ms"));
@@ -696,7 +830,7 @@ TClientSize TLRB_MainForm::XFChordsClientSize() const {
 void TLRB_MainForm::UpdateConfiguration() {
   const QSize client = ClientSize();
   const TConfigurationExtras extras{
-      VSTiEnabled, {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
+      VSTiEnabled.load(), {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
   ::UpdateConfiguration(MyRegistry, Configuration, extras);
 }
 
@@ -772,6 +906,7 @@ bool TLRB_MainForm::WindowVisible(TWindow window) const {
 void TLRB_MainForm::TempoChanged() {
   L_SongPosition->setToolTip(QStringLiteral("Tempo: ") + QString::number(TimeZone.at(0).Tempo));
   ShowSongPosition();
+  if (Player) Player->MoveToTimePosition(0);
   CurrentHyphen = 0;
   SelectHyphenAtPosition(0);
 }
@@ -860,6 +995,318 @@ std::int32_t TLRB_MainForm::IsExtChordLine(const QString& TextString) const {
 
 bool TLRB_MainForm::IsChordLineText(const QString& TextString) const {
   return ::IsChordLineText(TextString, KeywordsOf(ChordTextArray, ChordTextArrayElm));
+}
+
+// --- Transport ------------------------------------------------------------------------
+
+TMidiPlayer* TLRB_MainForm::MidiPlayer() const { return windows_ ? windows_->MidiPlayer.get() : nullptr; }
+
+void TLRB_MainForm::ShowPlaying(bool playing, bool recording) {
+  PlayLED->SetActive(playing);
+  RecLED->SetActive(recording);
+}
+
+void TLRB_MainForm::Btn_PlayClick() {
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || !MidiFileLoaded) return;
+  if (!player->Playing) player->Play();
+  RecordingTiming = false;
+  const bool playing = player->Playing;
+  ShowPlaying(playing, false);
+  if (!playing) return;  // no port, or it would not open: the slider keeps following
+  PosSliderFollows = false;
+  DisplayTimer->SetEnabled(true);
+}
+
+void TLRB_MainForm::Btn_RecClick() {
+  if (EditingText) {
+    Notify(Tr(QStringLiteral("Bitte erst den Bearbeitungsmodus verlassen!"),
+              QStringLiteral("Please exit edit mode first!")));
+    return;
+  }
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || !MidiFileLoaded || HyphenArrayElements <= 0) return;
+  RecordingTiming = true;
+  ShowPlaying(true, true);
+  if (CurrentHyphen < 2) {  // from 2 on, tapping goes on where it stopped
+    CurrentHyphen = 0;
+    SelectHyphenAtPosition(0);
+  }
+  PosSliderFollows = false;
+  if (!player->Playing) player->Play();
+  if (!player->Playing) {
+    ShowPlaying(false, false);
+    RecordingTiming = false;
+    PosSliderFollows = true;
+    return;
+  }
+  DisplayTimer->SetEnabled(true);
+}
+
+void TLRB_MainForm::Btn_StopClick() {
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || !MidiFileLoaded) return;
+  DisplayTimer->SetEnabled(false);
+  if (!player->Playing) {  // the rewind
+    player->Stop();
+    player->SetTimePosition(0);
+    RecordingTiming = false;
+    ShowSongPosition();
+    ShowTempoHint(TempoArray.at(0).Tempo);
+    CurrentHyphen = 0;
+    if (!EditingText) SelectHyphenAtPosition(0);
+    return;
+  }
+  player->Stop();
+  ShowPlaying(false, false);
+  PosSliderFollows = true;
+  RecordingTiming = false;
+  if (TextChanged) WriteBackTapping();
+}
+
+void TLRB_MainForm::Btn_PlayMouseUp() { PosSlider->setFocus(); }
+
+void TLRB_MainForm::ShowTempoHint(std::uint16_t tempo) {
+  L_SongPosition->setToolTip(QStringLiteral("Tempo: ") + QString::number(tempo));
+}
+
+void TLRB_MainForm::WriteBackTapping() {
+  ::WriteBackTappedTimes(*this);
+  RedrawChordLines();
+  InsertLyrics();
+}
+
+void TLRB_MainForm::StartSeek(int direction) {
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || !MidiFileLoaded) return;
+  ShowPlaying(false, false);
+  if (TransportTimer->Enabled()) return;
+  PlayBeforeSeek = player->Playing;
+  if (PlayBeforeSeek) Btn_StopClick();
+  TransportDirection = direction;
+  PosSliderFollows = false;
+  TransportTimer->Tag = 0;
+  TransportTimer->SetEnabled(true);
+}
+
+void TLRB_MainForm::EndSeek(bool rewind) {
+  TMidiPlayer* player = MidiPlayer();
+  if (player && MidiFileLoaded) {
+    TransportTimer->SetEnabled(false);
+    if (rewind) TransportTimer->Tag = 0;
+    player->MoveToTimePosition(PosSlider->value());
+    if (PlayBeforeSeek) {
+      PlayBeforeSeek = false;
+      Btn_PlayClick();
+    } else {
+      PosSliderFollows = true;
+    }
+  }
+  PosSlider->setFocus();
+}
+
+void TLRB_MainForm::TransportTimerTimer() {
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || !MidiFileLoaded || TransportTimer->Tag != 0) return;
+  TransportTimer->Tag = 1;
+  const std::int64_t step = std::int64_t(PosSlider->value()) + TransportDirection * kSeekStepMs;
+  const auto position = std::int32_t(std::clamp<std::int64_t>(step, 0, std::max(0, player->SongLength.load())));
+  PosSlider->setValue(position);
+  UpdatePosSliderHint();
+  UpdateSongPosition(position, false, HyphenArrayElements > 0 ? std::optional(position) : std::nullopt);
+  TransportTimer->SetInterval(CtrlKeyDown ? 5 : ShiftKeyDown ? 20 : 50);
+  TransportTimer->Tag = 0;
+}
+
+void TLRB_MainForm::PosSliderChange() {
+  if (!MidiFileLoaded) return;
+  const std::int32_t position = PosSlider->value();
+  UpdatePosSliderHint();
+  UpdateSongPosition(position, false, HyphenArrayElements > 0 ? std::optional(position) : std::nullopt);
+}
+
+void TLRB_MainForm::PosSliderMouseDown(int x) {
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || !MidiFileLoaded) return;
+  PlayBeforeSeek = player->Playing;
+  if (PlayBeforeSeek) Btn_StopClick();
+  const int side = ClickAgainstThumb(x, PosSlider->PositionToPixel(PosSlider->value()));
+  if (side == 0) {
+    PosSlider->PressUse = TNewTrackBar::TPressUse::Handle;  // dragged wherever Qt draws it
+    return;
+  }
+  PosSlider->PressUse = TNewTrackBar::TPressUse::None;  // stepped by the timer, never a page
+  TransportDirection = side;
+  TransportTimer->Tag = 0;
+  TransportTimer->SetEnabled(true);
+}
+
+void TLRB_MainForm::PosSliderMouseUp() {
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || !MidiFileLoaded) {
+    PosSlider->setValue(0);
+    return;
+  }
+  TransportTimer->SetEnabled(false);
+  TransportTimer->Tag = 0;
+  player->MoveToTimePosition(PosSlider->value());
+  if (PlayBeforeSeek) {
+    PlayBeforeSeek = false;
+    Btn_PlayClick();
+  }
+}
+
+void TLRB_MainForm::UpdatePosSliderHint() { PosSlider->setToolTip(PosSliderHintText(PosSlider->value())); }
+
+void TLRB_MainForm::UpdateSongPosition(std::int32_t t, bool hintOnTempoChangeOnly,
+                                       std::optional<std::int32_t> highlightAt) {
+  if (TimeZoneElements <= 0 || TimeZone.empty()) return;
+  const std::int32_t z = ZoneOfTime(*this, t);
+  const TTimeZone& zone = TimeZone.at(std::size_t(z));
+  if (z != CurrentTimeZone) {
+    CurrentTimeZone = z;
+    if (!hintOnTempoChangeOnly || zone.Tempo != CurrentTempo) ShowTempoHint(zone.Tempo);
+    CurrentTempo = zone.Tempo;
+  }
+  try {
+    SongPositionTicks = TickAtTime(zone, t);
+  } catch (const std::exception&) {
+    // a zone without tempo keeps the last tick
+  }
+  if (highlightAt) SelectHyphenAtPosition(*highlightAt);
+  const std::optional<TMeasureBeat> at = MeasureAndBeatAt(zone, SourceTimeBase, t);
+  if (!at || (at->Measure == PrevMeasure && at->Beat == PrevBeat)) return;
+  PrevMeasure = at->Measure;
+  PrevBeat = at->Beat;
+  L_SongPosition->setText(SongPositionCaption(at->Measure, at->Beat));
+}
+
+void TLRB_MainForm::DisplayTimerTimer() {
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || DisplayTimer->Tag != 0) return;
+  DisplayTimer->Tag = 1;
+  const std::int32_t t = player->TimePosition();
+  if (t < player->SongLength || player->Playing) {
+    const bool highlight = !RecordingTiming && !EditingText && dHyphenArrayElements > 0;
+    UpdateSongPosition(t, true, highlight ? std::optional(t + LyricsOffset + kHighlightLeadMs) : std::nullopt);
+    PosSlider->setValue(t);
+    UpdatePosSliderHint();
+  } else {
+    EndOfSong();
+  }
+  DisplayTimer->Tag = 0;
+}
+
+void TLRB_MainForm::EndOfSong() {
+  TMidiPlayer* player = MidiPlayer();
+  DisplayTimer->SetEnabled(false);
+  player->Stop();  // no longer playing: the rewind
+  player->MoveToTimePosition(0);
+  HyphenArrayCounter = 0;
+  SelectHyphenAtPosition(0);
+  RecordingTiming = false;
+  if (TextChanged) WriteBackTapping();
+  ShowPlaying(false, false);
+  ShowTempoHint(TempoArray.at(0).Tempo);
+  ShowSongPosition();
+  PosSliderFollows = true;
+}
+
+void TLRB_MainForm::L_VolumeClick() {
+  const bool shown = PanelVolume->property("Tag").toInt() == 1;
+  PanelVolume->setVisible(!shown);
+  PanelVolume->setProperty("Tag", shown ? 0 : 1);
+}
+
+// The value and the gain follow every step; the store waits until the slider rests.
+void TLRB_MainForm::VolSliderChange() {
+  VolumeValue = kVolSliderMaximum - VolSlider->value();
+  if (TMidiPlayer* player = MidiPlayer())
+    if (IInstrumentHost* host = player->InstrumentHost()) host->SetVolumeGain(VolumeGain(VolumeValue));
+  volumeStorePending_ = true;
+  if (!VolSlider->isSliderDown()) VolumeStoreTimer->SetEnabled(true);  // released: stored at once
+}
+
+void TLRB_MainForm::StoreVolumeValue() {
+  VolumeStoreTimer->SetEnabled(false);
+  if (!volumeStorePending_) return;
+  volumeStorePending_ = false;
+  WriteIntToReg(MyRegistry, QStringLiteral("VolumeValue"), VolumeValue);
+}
+
+// --- Keys and tap timing ------------------------------------------------------------------
+
+// A control the user types into keeps the keys that type.
+bool TLRB_MainForm::FocusTakesText() const {
+  const QWidget* focus = QApplication::focusWidget();
+  if (const auto* combo = qobject_cast<const QComboBox*>(focus)) return combo->isEditable();
+  if (qobject_cast<const QAbstractSpinBox*>(focus)) return true;
+  if (const auto* line = qobject_cast<const QLineEdit*>(focus)) return !line->isReadOnly();
+  if (const auto* plain = qobject_cast<const QPlainTextEdit*>(focus)) return !plain->isReadOnly();
+  if (const auto* rich = qobject_cast<const QTextEdit*>(focus)) return !rich->isReadOnly();
+  return false;
+}
+
+void TLRB_MainForm::KeyHookAppKeyDown(std::uint16_t key, bool repeatedKeypress) {
+  if (EditingText || IgnorePlayerCommands || repeatedKeypress) return;
+  if (windows_ && windows_->OptionsForm->isVisible()) return;
+  if (IsTypingKey(key) && FocusTakesText()) return;
+  switch (PlayerKeyDown(key, RecordingTiming)) {
+    case TPlayerKey::None: break;
+    case TPlayerKey::Enter:
+      if (fCurrSelMenuItem)
+        fCurrSelMenuItem = nullptr;  // it confirms the menu item
+      else
+        Btn_PlayClick();
+      break;
+    case TPlayerKey::ShiftDown: ShiftKeyDown = true; break;
+    case TPlayerKey::CtrlDown: CtrlKeyDown = true; break;
+    case TPlayerKey::Stamp: TapSyllable(); break;
+    case TPlayerKey::SeekForward: KeySeek(+1); break;
+    case TPlayerKey::SeekBack: KeySeek(-1); break;
+    case TPlayerKey::EndRecordingAndSeekBack:
+      RecordingTiming = false;
+      KeySeek(-1);
+      break;
+    case TPlayerKey::Play: Btn_PlayClick(); break;
+    case TPlayerKey::Stop: Btn_StopClick(); break;
+    case TPlayerKey::Rec: Btn_RecClick(); break;
+  }
+}
+
+// Seeks while the key is held; playback does not resume at its release.
+void TLRB_MainForm::KeySeek(int direction) {
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || TransportTimer->Enabled()) return;
+  if (player->Playing) Btn_StopClick();
+  TransportDirection = direction;
+  TransportTimer->SetEnabled(true);
+}
+
+void TLRB_MainForm::KeyHookAppKeyUp(std::uint16_t key) {
+  if (key == kVkShift) ShiftKeyDown = false;
+  if (key == kVkControl) CtrlKeyDown = false;
+  TMidiPlayer* player = MidiPlayer();
+  if (!player || !IsSeekKey(key) || !TransportTimer->Enabled()) return;
+  TransportTimer->SetEnabled(false);
+  player->MoveToTimePosition(PosSlider->value());
+}
+
+void TLRB_MainForm::TapSyllable() {
+  TMidiPlayer* player = MidiPlayer();
+  if (!player) return;
+  TextChanged = true;
+  const TTapRules rules{TitleArtistInText, [this](const QString& text) { return IsInfoLine(text); },
+                        [this](const QString& text) { return IsChordLine(text); },
+                        [this](std::int32_t tick) { return TickToMs(tick); }};
+  const TTapResult tapped =
+      TapSyllableTime(dHyphenArray, dHyphenArrayElements, CurrentHyphen, player->TimePosition(), rules);
+  if (tapped.Selected) {
+    CurrentHyphen = *tapped.Selected;
+    SelectCurrentHyphen();
+  }
+  CurrentHyphen = tapped.CurrentHyphen;
+  if (tapped.Play) Btn_PlayClick();  // the last entry: playback goes on without recording
 }
 
 // --- Help -------------------------------------------------------------------------------

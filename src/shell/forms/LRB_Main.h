@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "lyrics/forms/LRB_LyricsOffset.h"
@@ -12,6 +13,7 @@
 #include "model/forms/EditDialogHost.h"
 #include "model/SongModel.h"
 #include "platform/widgets/ManualLauncher.h"
+#include "playback/PlaybackWindow.h"
 #include "shell/MainMenuTables.h"
 #include "shell/MyRegistry.h"
 #include "shell/Settings.h"
@@ -20,16 +22,20 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPushButton;
 class TApplicationWindows;
 class TKeyHook;
+class TMidiPlayer;
 class TNewTrackBar;
 class TPlusMemo;
 class TStyleMenus;
 struct THighlightPlace;
+class TVrTimer;
+class TVrUserLed;
 
 // The main window and owner of the song model; every other window reaches the
 // song through the one main window object.
-class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost {
+class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost, public IPlaybackWindow {
   Q_OBJECT
 
  public:
@@ -70,9 +76,31 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   // The close query of every way of closing the main window.
   bool FormCloseQuery();
 
-  // --- Connection points of playback and lyric import ---------------------
-  virtual void Btn_PlayClick() {}
-  virtual void Btn_StopClick() {}
+  // --- Transport (the buttons, the position slider and their timers) -------
+  // Starts playback; lights the play light only when it plays.
+  virtual void Btn_PlayClick();
+  // Stops playback, writing tapped times back; when stopped, rewinds to the start.
+  virtual void Btn_StopClick();
+  // Starts tap-timing recording with playback.
+  void Btn_RecClick();
+  void Btn_PlayMouseUp();
+  void Btn_RewMouseDown() { StartSeek(-1); }
+  void Btn_RewMouseUp() { EndSeek(true); }
+  void Btn_FrwdMouseDown() { StartSeek(+1); }
+  void Btn_FrwdMouseUp() { EndSeek(false); }
+  void TransportTimerTimer();
+  void PosSliderChange();
+  void PosSliderMouseDown(int x);
+  void PosSliderMouseUp();
+  void UpdatePosSliderHint();
+  void DisplayTimerTimer();
+  void L_VolumeClick();
+  void VolSliderChange();
+  // The keys of the transport and of tap timing, whichever window has the focus.
+  void KeyHookAppKeyDown(std::uint16_t key, bool repeatedKeypress);
+  void KeyHookAppKeyUp(std::uint16_t key);
+
+  // --- Connection points of the lyrics view and lyric import ------------------
   virtual void LoadLyricsText(const QString& /*fileName*/) {}
 
   // --- The lyrics view --------------------------------------------------------
@@ -123,11 +151,9 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   bool QuerryForRules = false;
   QString TextFileName;
   std::int32_t LyricsSpotLine = 4;
-  std::int32_t CurrentHyphen = -1;  // the current display entry
   std::int32_t FirstVisibleLine = 0;  // the highlight last shown
   std::int32_t MemoSelectLine = 0;
   std::int32_t MemoSelectLength = 0;
-  bool RecordingTiming = false;
   int WindowsMajorVersion = 0;
   int WindowsMinorVersion = 0;
   QString WindowsVersion;
@@ -140,7 +166,18 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   float LyricsOffsetFormHeight = 70;
   bool TitleArtistInText = true;
   std::int32_t VolumeValue = 100;
-  bool VSTiEnabled = true;
+
+  // --- Playback and tap timing ----------------------------------------------
+  std::int32_t CurrentHyphen = -1;  // the display entry highlighted or tapped last
+  bool RecordingTiming = false;     // Space taps syllable times
+  std::int32_t LyricsOffset = 0;    // ms the highlight runs ahead of the music
+  bool PlayBeforeSeek = false;      // playback resumes when the seek ends
+  std::int32_t TransportDirection = 1;  // -1 rewind, +1 forward
+  std::int32_t PrevMeasure = 1;
+  std::int32_t PrevBeat = 1;
+  std::int32_t SongPositionTicks = 0;
+  bool PosSliderFollows = true;        // the slider's changes move the display
+  QAction* fCurrSelMenuItem = nullptr;  // the main-menu item chosen last, until its menu closes
 
   TKeywordList ChordTextArray;
   std::int32_t ChordTextArrayElm = 0;
@@ -167,12 +204,23 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   TStyleMenus* StyleMenus = nullptr;
   QFrame* PanelTop;
   QLabel* L_SongPosition;
+  QPushButton* Btn_Play;
+  QPushButton* Btn_Stop;
+  QPushButton* Btn_Rew;
+  QPushButton* Btn_Frwd;
+  QPushButton* Btn_Rec;
+  TVrUserLed* PlayLED;
+  TVrUserLed* RecLED;
+  QLabel* L_Volume;
   QFrame* PanelVolume;
   TNewTrackBar* VolSlider;
   QFrame* PanelSlider;
   TNewTrackBar* PosSlider;
   TPlusMemo* DisplayMemo;
   TKeyHook* KeyHook;
+  TVrTimer* DisplayTimer;
+  TVrTimer* TransportTimer;
+  TVrTimer* VolumeStoreTimer;  // stores the volume once its slider rests
 
   // An item of the menu bar or the popup menu by its object name.
   QAction* Item(const QString& name) const;
@@ -204,7 +252,26 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void WriteStyleName(const QString& valueName, const QString& text);
 
   void LayOutPanelTop();
+  void LayOutTransport(int left, int top, double factor);
   void Panel_TopDblClick();
+  void BuildTransport();
+  void ConnectTransport();
+  void TrackMenuSelection(QMenu* menu, bool topLevel);
+
+  // The player, once every window exists.
+  TMidiPlayer* MidiPlayer() const;
+  void StartSeek(int direction);
+  void EndSeek(bool rewind);
+  void KeySeek(int direction);
+  void ShowPlaying(bool playing, bool recording);
+  // The position display for time t: tempo hint, ticks, highlight, measure:beat.
+  void UpdateSongPosition(std::int32_t t, bool hintOnTempoChangeOnly, std::optional<std::int32_t> highlightAt);
+  void ShowTempoHint(std::uint16_t tempo);
+  void EndOfSong();
+  void WriteBackTapping();
+  void TapSyllable();
+  bool FocusTakesText() const;
+  void StoreVolumeValue();
 
   void CloseSongWindows();
   void ResetEditDialogs();
@@ -228,6 +295,8 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void RunDeferred();
 
   bool PlayerPlaying() const;
+
+  bool volumeStorePending_ = false;
 
   QStringList LastMidifilesList;
   QString storedDarkStyle_;   // the stored style choice, applied once the style menus exist

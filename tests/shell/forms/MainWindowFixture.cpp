@@ -8,6 +8,7 @@
 
 #include "base/Language.h"
 #include "base/Notifier.h"
+#include "platform/VrTimer.h"
 #include "platform/widgets/StyleManager.h"
 #include "shell/Settings.h"
 #include "support/SmfBuilder.h"
@@ -26,12 +27,16 @@ TTemporaryFolderVariable::~TTemporaryFolderVariable() {
 }
 
 MainWindowTest::MainWindowTest() : previousFolder_(QDir::currentPath()) {
+  UseMidiOutputForTests(midiOutput_);
+  TVrTimer::SetThreadsForTests(false);
   SetStyle(QStringLiteral("Sapphire Kamri"));  // as the program starts
   Stored().Set(QStringLiteral("Lang"), TSettingsValue::String(QStringLiteral("en")));
 }
 
 MainWindowTest::~MainWindowTest() {
   EndProgram();
+  TVrTimer::SetThreadsForTests(true);
+  UseMidiOutputForTests(nullptr);
   CurrLanguage = QStringLiteral("Englisch");
   ApplicationTitle = QStringLiteral(" Lyrabel 3 x64");
   QDir::setCurrent(previousFolder_);

@@ -11,28 +11,39 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/MidiOutputRecording.h"
 #include "platform/SettingsStore.h"
 #include "shell/forms/ApplicationWindows.h"
 #include "shell/forms/LRB_Main.h"
 #include "support/NotifyRecorder.h"
 
-// Records the calls of the connection points that playback and the lyric import fill.
+// Records the calls of the connection points that playback and the lyric import
+// fill; with RealTransport, Play and Stop also do what they do.
 class TRecordingMainForm : public TLRB_MainForm {
  public:
   using TLRB_MainForm::TLRB_MainForm;
 
-  void Btn_PlayClick() override { Calls << QStringLiteral("play ") + MidiFileName; }
-  void Btn_StopClick() override { Calls << QStringLiteral("stop"); }
+  void Btn_PlayClick() override {
+    Calls << QStringLiteral("play ") + MidiFileName;
+    if (RealTransport) TLRB_MainForm::Btn_PlayClick();
+  }
+  void Btn_StopClick() override {
+    Calls << QStringLiteral("stop");
+    if (RealTransport) TLRB_MainForm::Btn_StopClick();
+  }
   void LoadLyricsText(const QString& fileName) override {
     Calls << QStringLiteral("lyrics ") + fileName;
   }
   void SelectHyphenAtPosition(std::int32_t ms) override {
+    Highlights.push_back(ms);
     if (FailInWindowStep) throw std::range_error("forced");
     TLRB_MainForm::SelectHyphenAtPosition(ms);
   }
 
   QStringList Calls;
+  std::vector<std::int32_t> Highlights;  // the times SelectHyphenAtPosition was called with
   bool FailInWindowStep = false;
+  bool RealTransport = false;
 };
 
 // Points an environment variable at a fresh temporary folder for its lifetime.
@@ -75,6 +86,9 @@ class MainWindowTest : public ::testing::Test {
   // Sends a drop of these URLs to the main window; false when it was refused.
   bool Drop(const QList<QUrl>& urls);
 
+  // The player's output, chosen before the windows are made; its timers tick by hand.
+  std::shared_ptr<TMidiOutputRecording> midiOutput_ =
+      std::make_shared<TMidiOutputRecording>(std::vector<TRecordingDevice>{{QStringLiteral("Recorder")}});
   TTemporaryFolderVariable configHome_{"XDG_CONFIG_HOME"};
   TTemporaryFolderVariable runtime_{"XDG_RUNTIME_DIR"};
   TMemorySettingsStore store_;

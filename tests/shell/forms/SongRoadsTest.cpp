@@ -163,6 +163,8 @@ TEST(TwoCopies, TheSecondHandsOverAndEndsAndTheFirstStoresTheSong) {
   environment.insert("XDG_CONFIG_HOME", config.path());
   environment.insert("XDG_RUNTIME_DIR", runtime.path());
   environment.insert("QT_QPA_PLATFORM", "offscreen");
+  // One MIDI output, so that no modal message holds the start-up up.
+  environment.insert("LYRABEL_MIDI_SINK", runtime.filePath("midi-sink"));
   QProcess first;
   first.setProcessEnvironment(environment);
   first.start(QStringLiteral(LRB_PROGRAM), {});

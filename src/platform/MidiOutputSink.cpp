@@ -1,0 +1,66 @@
+#include "platform/MidiOutputSink.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+bool WriteAll(int socket, const std::uint8_t* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::send(socket, bytes, length, MSG_NOSIGNAL);
+    if (written <= 0) return false;
+    bytes += written;
+    length -= std::size_t(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+TMidiOutputSink::TMidiOutputSink(const QString& socketPath) : path_(socketPath) {}
+
+TMidiOutputSink::~TMidiOutputSink() { Close(); }
+
+QString TMidiOutputSink::ProductName(int device) {
+  if (device != 0) throw std::out_of_range("the test sink is device 0");
+  return QStringLiteral("Test sink");
+}
+
+bool TMidiOutputSink::Open(int device) {
+  if (socket_ >= 0) return true;
+  const QByteArray path = QFile::encodeName(path_);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (device != 0 || path.isEmpty() || std::size_t(path.size()) >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+  const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return false;
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+    ::close(s);
+    return false;
+  }
+  const timeval timeout{1, 0};
+  ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+  socket_ = s;
+  return true;
+}
+
+void TMidiOutputSink::Close() {
+  if (socket_ < 0) return;
+  ::close(socket_);
+  socket_ = -1;
+}
+
+void TMidiOutputSink::Send(const std::uint8_t* bytes, std::size_t length) {
+  if (socket_ < 0) return;
+  std::vector<std::uint8_t> frame(4 + length);
+  for (int k = 0; k < 4; ++k) frame[std::size_t(k)] = std::uint8_t(length >> (8 * k));
+  std::memcpy(frame.data() + 4, bytes, length);
+  if (!WriteAll(socket_, frame.data(), frame.size())) Close();
+}
