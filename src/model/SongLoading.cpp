@@ -143,6 +143,7 @@ void LoadSong(TSongModel& song, const QString& fileName,
     song.ReadXFChords();
     ReadSyllables(song);
     MarkLoaded(song);
+    song.ReleaseSpareMemory();
   } catch (...) {
     song.SourceData = QByteArray();
     song.ClearMidiMemory();

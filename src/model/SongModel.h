@@ -32,6 +32,9 @@ class TSongModel {
   PtrMidiEvent NewEvent() { return Pool.New(); }
   // Frees every chain and syllable of the song; see SongModel.cpp.
   void ClearMidiMemory();
+  // Gives back the memory kept from the song before that this one did not
+  // need; loading calls it once the song is complete.
+  void ReleaseSpareMemory() { Pool.ReleaseSpareBlocks(); }
 
   // --- Reading and loading --------------------------------------------------
   // Decodes SourceData into the chains and tables (MidiReader.cpp).
