@@ -20,11 +20,6 @@ void TMidiReadCursor::Require(std::int64_t count) const {
     RaiseMalformedMidiFile();
 }
 
-std::uint8_t TMidiReadCursor::ReadByte() {
-  Require(1);
-  return static_cast<std::uint8_t>(data_.at(pos_++));
-}
-
 std::uint16_t TMidiReadCursor::ReadUInt16() {
   const std::uint16_t high = ReadByte();
   return static_cast<std::uint16_t>(high << 8 | ReadByte());
@@ -43,18 +38,6 @@ bool TMidiReadCursor::ReadTag(const char (&tag)[5]) {
   return matches;
 }
 
-std::int32_t TMidiReadCursor::ReadVarLen() {
-  constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
-  std::int64_t value = 0;
-  std::uint8_t byte;
-  do {
-    byte = ReadByte();
-    value = value * 128 + (byte & 0x7F);
-    if (value > kLimit) RaiseMalformedMidiFile();
-  } while (byte & 0x80);
-  return static_cast<std::int32_t>(value);
-}
-
 std::int32_t TMidiReadCursor::SkipBlock(std::int32_t length) {
   Require(length);
   const std::int32_t offset = pos_;
@@ -65,7 +48,7 @@ std::int32_t TMidiReadCursor::SkipBlock(std::int32_t length) {
 QByteArray TMidiReadCursor::Block(std::int32_t offset, std::int32_t length) const {
   if (offset < 0 || length < 0 || std::int64_t(offset) + length > data_.size())
     RaiseMalformedMidiFile();
-  return data_.mid(offset, length);
+  return QByteArray(data_.constData() + offset, length);  // a copy: the data may be borrowed
 }
 
 void TMidiReadCursor::Seek(std::int64_t position) {

@@ -19,6 +19,7 @@
 #include "base/Language.h"
 #include "base/MidiError.h"
 #include "model/MidiReadCursor.h"
+#include "model/PageMemory.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
 
@@ -35,25 +36,45 @@ void CheckFileSize(qint64 size) {
 
 [[noreturn]] void RaiseUnreadableFile(const QString& why) { throw std::runtime_error(why.toStdString()); }
 
+[[noreturn]] void RaiseSystemError() { RaiseUnreadableFile(QString::fromLocal8Bit(std::strerror(errno))); }
+
+class TOpenFile {
+ public:
+  explicit TOpenFile(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (fd_ < 0) RaiseSystemError();
+  }
+  ~TOpenFile() { ::close(fd_); }
+  TOpenFile(const TOpenFile&) = delete;
+  TOpenFile& operator=(const TOpenFile&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Takes the size first and then reads exactly that many bytes. The open does not
 // wait (a pipe without a writer would keep it waiting), and only a regular file
-// is read: a pipe or a device has no size to take.
-QByteArray ReadSongFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) RaiseUnreadableFile(QString::fromLocal8Bit(std::strerror(errno)));
-  QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    RaiseUnreadableFile(file.errorString());
-  }
+// is read: a pipe or a device has no size to take. The bytes go into memory of
+// their own rather than the allocator's, which a first load would fault in page
+// by page; the returned array only points at them.
+QByteArray ReadSongFile(const QString& path, TPageMemory& memory) {
+  const TOpenFile file(path);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+  if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode))
     RaiseUnreadableFile(QStringLiteral("not a regular file"));
   const qint64 size = info.st_size;
   CheckFileSize(size);
-  QByteArray data = file.read(size);
-  if (data.size() != size) RaiseUnreadableFile(QStringLiteral("the file could not be read whole"));
-  return data;
+  memory = TPageMemory(std::size_t(size));
+  char* const data = static_cast<char*>(memory.Data());
+  for (qint64 done = 0; done < size;) {
+    const ssize_t read = ::read(file.Fd(), data + done, std::size_t(size - done));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) RaiseSystemError();
+    if (read == 0) RaiseUnreadableFile(QStringLiteral("the file could not be read whole"));
+    done += read;
+  }
+  return QByteArray::fromRawData(data, size);
 }
 
 void ForgetPreviousSong(TSongModel& song) {
@@ -167,7 +188,8 @@ void TimeDecodedSong(TSongModel& song) {
 }
 
 void TSongModel::LoadSongFile(const QString& path) {
-  LoadSong(*this, path, [&] { return ReadSongFile(path); });
+  TPageMemory bytes;  // SourceData points into it until the load empties it
+  LoadSong(*this, path, [&] { return ReadSongFile(path, bytes); });
 }
 
 void TSongModel::LoadSongData(const QByteArray& bytes, const QString& fileName) {
