@@ -201,10 +201,14 @@ class TLyricsWalk {
   }
 
   void ReadSyllable(const QString& text) {
-    QString kept;
-    for (const QChar c : text)
-      if (c.unicode() >= 0x20) kept += c;
-    if (kept.size() != text.size()) song_.TextChanged = true;
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20; };
+    if (std::none_of(text.begin(), text.end(), isControl)) {
+      if (!text.isEmpty()) Append(text, tick_);
+      return;
+    }
+    QString kept = text;
+    kept.removeIf(isControl);
+    song_.TextChanged = true;
     if (!kept.isEmpty()) Append(kept, tick_);
   }
 

@@ -53,20 +53,7 @@ class TOpenFile {
   int fd_;
 };
 
-// Takes the size first and then reads exactly that many bytes. The open does not
-// wait (a pipe without a writer would keep it waiting), and only a regular file
-// is read: a pipe or a device has no size to take. The bytes go into memory of
-// their own rather than the allocator's, which a first load would fault in page
-// by page; the returned array only points at them.
-QByteArray ReadSongFile(const QString& path, TPageMemory& memory) {
-  const TOpenFile file(path);
-  struct stat info {};
-  if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode))
-    RaiseUnreadableFile(QStringLiteral("not a regular file"));
-  const qint64 size = info.st_size;
-  CheckFileSize(size);
-  memory = TPageMemory(std::size_t(size));
-  char* const data = static_cast<char*>(memory.Data());
+void ReadWhole(const TOpenFile& file, char* data, qint64 size) {
   for (qint64 done = 0; done < size;) {
     const ssize_t read = ::read(file.Fd(), data + done, std::size_t(size - done));
     if (read < 0 && errno == EINTR) continue;
@@ -74,7 +61,29 @@ QByteArray ReadSongFile(const QString& path, TPageMemory& memory) {
     if (read == 0) RaiseUnreadableFile(QStringLiteral("the file could not be read whole"));
     done += read;
   }
-  return QByteArray::fromRawData(data, size);
+}
+
+// Takes the size first and then reads exactly that many bytes. The open does not
+// wait (a pipe without a writer would keep it waiting), and only a regular file
+// is read: a pipe or a device has no size to take. A file larger than the
+// allocator keeps for the next song, which it would map and fault in page by
+// page at every load, goes into huge pages of its own; the returned array
+// then only points at them.
+QByteArray ReadSongFile(const QString& path, TPageMemory& pages) {
+  const TOpenFile file(path);
+  struct stat info {};
+  if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode))
+    RaiseUnreadableFile(QStringLiteral("not a regular file"));
+  const qint64 size = info.st_size;
+  CheckFileSize(size);
+  if (std::size_t(size) <= TEventPool::kKeptBytes) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    ReadWhole(file, bytes.data(), size);
+    return bytes;
+  }
+  pages = TPageMemory(std::size_t(size));
+  ReadWhole(file, static_cast<char*>(pages.Data()), size);
+  return QByteArray::fromRawData(static_cast<const char*>(pages.Data()), size);
 }
 
 void ForgetPreviousSong(TSongModel& song) {
@@ -188,8 +197,8 @@ void TimeDecodedSong(TSongModel& song) {
 }
 
 void TSongModel::LoadSongFile(const QString& path) {
-  TPageMemory bytes;  // SourceData points into it until the load empties it
-  LoadSong(*this, path, [&] { return ReadSongFile(path, bytes); });
+  TPageMemory pages;  // where SourceData may point until the load empties it
+  LoadSong(*this, path, [&] { return ReadSongFile(path, pages); });
 }
 
 void TSongModel::LoadSongData(const QByteArray& bytes, const QString& fileName) {
