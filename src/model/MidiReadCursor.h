@@ -10,15 +10,21 @@
 // A read cursor over the bytes of a MIDI file that checks every access. Reading
 // past the end, a block longer than the bytes that remain and a variable-length
 // quantity above 2^31 - 1 raise EMidiError instead of touching memory outside
-// the data. The position is kept in the caller's variable.
+// the data. The cursor starts at the position in the caller's variable and
+// puts its position back there when it goes; in between it keeps the position
+// and the data's extent in itself, where a song's reading, byte by byte, is
+// fastest. The data must not change while the cursor reads it.
 class TMidiReadCursor {
  public:
   TMidiReadCursor(const QByteArray& data, std::int32_t& position);
+  ~TMidiReadCursor() { home_ = pos_; }
+  TMidiReadCursor(const TMidiReadCursor&) = delete;
+  TMidiReadCursor& operator=(const TMidiReadCursor&) = delete;
 
   // Inline: a song's reading takes most of its bytes one by one.
   std::uint8_t ReadByte() {
-    if (pos_ < 0 || pos_ >= data_.size()) RaiseMalformedMidiFile();
-    return static_cast<std::uint8_t>(data_.constData()[pos_++]);
+    if (pos_ < 0 || pos_ >= size_) RaiseMalformedMidiFile();
+    return static_cast<std::uint8_t>(bytes_[pos_++]);
   }
   std::uint16_t ReadUInt16();  // big-endian
   std::uint32_t ReadUInt32();  // big-endian
@@ -49,6 +55,8 @@ class TMidiReadCursor {
  private:
   void Require(std::int64_t count) const;
 
-  const QByteArray& data_;
-  std::int32_t& pos_;
+  const char* bytes_;
+  std::int32_t size_;
+  std::int32_t pos_;
+  std::int32_t& home_;
 };
