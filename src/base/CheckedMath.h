@@ -45,12 +45,18 @@ inline double NearestEvenInteger(double value) {
   return (value + kShift) - kShift;
 }
 
+// Out of line and marked cold, so that the rounding around it stays small
+// enough to be inlined.
+[[noreturn, gnu::cold, gnu::noinline]] inline void RaiseRangeError(const char* what) {
+  throw std::range_error(what);
+}
+
 template <std::integral To = std::int32_t>
 To RoundHalfEven(double value) {
-  if (!std::isfinite(value)) throw std::range_error("value is not a finite number");
+  if (!std::isfinite(value)) RaiseRangeError("value is not a finite number");
   const double rounded = NearestEvenInteger(value);
   if (rounded < double(std::numeric_limits<To>::min()) ||
       rounded >= double(std::numeric_limits<To>::max()) + 1.0)
-    throw std::range_error("value out of range");
+    RaiseRangeError("value out of range");
   return static_cast<To>(rounded);
 }
