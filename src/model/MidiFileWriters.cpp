@@ -104,7 +104,7 @@ class TFormat0Merge {
     for (std::size_t j = 0; j < song_.MidiTrack.size(); ++j) {
       const TMyTrack& track = song_.MidiTrack[j];
       if (j > 0 && HoldsOnlyPortNameAndEnd(track)) continue;
-      runs_.push_back(MergedEventsOf(track));
+      runs_.push_back(EventsToMerge(track));
     }
   }
 
@@ -136,7 +136,7 @@ class TFormat0Merge {
   // behind every event before it, which all lie at or before the end, it would
   // meet the merged track's End of Track. An event that writes nothing may go
   // in: the encoder passes it over.
-  TEventList MergedEventsOf(const TMyTrack& track) {
+  TEventList EventsToMerge(const TMyTrack& track) {
     const TypMidiEvent* e = track.TrkFirstEvent;
     while (e && SkippedAtStart(*e)) e = e->NextEvent;
     if (e && IsMetaEvent(*e, kCopyright)) copyrightTaken_ = true;
