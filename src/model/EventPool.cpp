@@ -126,11 +126,15 @@ void TEventPool::DestroyNodes() noexcept {
 }
 
 void TEventPool::Clear() noexcept {
+  ClearForNextSong();
+  if (blocks_.size() <= kKeptBlocks) return;
+  ReleaseBlocksFrom(kKeptBlocks);
+  GiveFreeMemoryBack();
+}
+
+void TEventPool::ClearForNextSong() noexcept {
   DestroyNodes();
-  const bool tooMany = blocks_.size() > kKeptBlocks;
-  if (tooMany) ReleaseBlocksFrom(kKeptBlocks);
   for (const TPageMemory& block : blocks_) PoisonBlock(block.Data());
-  if (tooMany) GiveFreeMemoryBack();
 }
 
 void TEventPool::ReleaseSpareBlocks() noexcept {

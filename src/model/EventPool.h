@@ -12,9 +12,10 @@
 // the pool is cleared as a whole, so a node unlinked from its chain never dangles.
 //
 // Nodes live in blocks of one huge page each (TPageMemory), so that a song of
-// many events costs few page faults. Clearing keeps up to kKeptBytes of blocks for the next song of
-// the same model, whose nodes then need no new memory; a big song's blocks
-// beyond that go back to the system at once, and those the next song does not
+// many events costs few page faults. Clearing keeps up to kKeptBytes of blocks
+// for the next song of the same model, whose nodes then need no new memory; a
+// big song's blocks beyond that go back to the system at once. When the next
+// song is read in right away, every block waits for it, and those it does not
 // take go back once it is loaded. The allocator keeps the song's other memory
 // alike.
 class TEventPool {
@@ -42,6 +43,8 @@ class TEventPool {
   // when there were more, the rest goes back to the system and so does the
   // memory the allocator holds free.
   void Clear() noexcept;
+  // Ends every node at once and keeps every block, for a song read in at once.
+  void ClearForNextSong() noexcept;
   // Gives back to the system the kept blocks the song now in the pool did not
   // take, and then the memory the allocator holds free. Loading calls it once
   // the song is complete.

@@ -88,7 +88,7 @@ QByteArray ReadSongFile(const QString& path, TPageMemory& pages) {
 
 void ForgetPreviousSong(TSongModel& song) {
   song.LastHiddenNote = nullptr;
-  song.ClearMidiMemory();
+  song.ClearMidiMemoryForNextSong();
 }
 
 void DecodeSourceData(TSongModel& song) {

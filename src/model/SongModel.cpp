@@ -3,6 +3,16 @@
 // Frees the whole node pool whatever MidiFileLoaded says, so a failed load
 // leaves nothing behind, and nulls every pointer into the freed chains.
 void TSongModel::ClearMidiMemory() {
+  ForgetChainsAndSyllables();
+  Pool.Clear();
+}
+
+void TSongModel::ClearMidiMemoryForNextSong() {
+  ForgetChainsAndSyllables();
+  Pool.ClearForNextSong();
+}
+
+void TSongModel::ForgetChainsAndSyllables() {
   for (TMyTrack& track : MidiTrack) track = TMyTrack{};
   MelodyTrack = TMyTrack{};
   XF_Track = TMyTrack{};
@@ -17,6 +27,5 @@ void TSongModel::ClearMidiMemory() {
   HyphenArrayElements = 0;
   dHyphenArray.clear();
   dHyphenArrayElements = 0;
-  Pool.Clear();
   MidiFileLoaded = false;
 }

@@ -32,8 +32,10 @@ class TSongModel {
   PtrMidiEvent NewEvent() { return Pool.New(); }
   // Frees every chain and syllable of the song; see SongModel.cpp.
   void ClearMidiMemory();
-  // Gives back the memory kept from the song before that this one did not
-  // need; loading calls it once the song is complete.
+  // The same when the next song is read in at once: its nodes may take all of
+  // the memory of this one's. Once it is loaded, ReleaseSpareMemory gives back
+  // what it did not take.
+  void ClearMidiMemoryForNextSong();
   void ReleaseSpareMemory() { Pool.ReleaseSpareBlocks(); }
 
   // --- Reading and loading --------------------------------------------------
@@ -197,6 +199,7 @@ class TSongModel {
 
  private:
   void RemoveLyricEvents();
+  void ForgetChainsAndSyllables();
   TEventPool Pool;
   TChainMutex chainMutex_;
 };

@@ -99,6 +99,21 @@ TEST(EventPool, ABigSongKeepsOnlyTheBoundAndTheNextSongGivesBackWhatItDidNotTake
   EXPECT_EQ(pool.Blocks(), 0u);
 }
 
+TEST(EventPool, ASongReadInAtOnceMayTakeEveryBlockOfTheOneBefore) {
+  TEventPool pool;
+  const std::size_t big = (kKeptBlocks + 3) * TEventPool::kNodesPerBlock;
+  const PtrMidiEvent last = FillNodes(pool, big).back();
+  pool.ClearForNextSong();
+  EXPECT_EQ(pool.Blocks(), kKeptBlocks + 3);
+  EXPECT_EQ(FillNodes(pool, big).back(), last);  // the same big song again
+  pool.ReleaseSpareBlocks();
+  EXPECT_EQ(pool.Blocks(), kKeptBlocks + 3);
+  pool.ClearForNextSong();
+  FillNodes(pool, 10);
+  pool.ReleaseSpareBlocks();
+  EXPECT_EQ(pool.Blocks(), 1u);
+}
+
 TEST(EventPool, AMovedPoolTakesItsNodesAlong) {
   TEventPool pool;
   const std::vector<PtrMidiEvent> nodes = FillNodes(pool, 5);
