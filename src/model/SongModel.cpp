@@ -1,7 +1,8 @@
 #include "model/SongModel.h"
 
 // Frees the whole node pool whatever MidiFileLoaded says, so a failed load
-// leaves nothing behind, and nulls every pointer into the freed chains.
+// leaves nothing behind, and nulls every pointer into the freed chains. The
+// song's transposition and a chord import waiting to be written go with it.
 void TSongModel::ClearMidiMemory() {
   ForgetChainsAndSyllables();
   Pool.Clear();
@@ -14,7 +15,7 @@ void TSongModel::ClearMidiMemoryForNextSong() {
 
 void TSongModel::ForgetChainsAndSyllables() {
   for (TMyTrack& track : MidiTrack) track = TMyTrack{};
-  MelodyTrack = TMyTrack{};
+  ClearMelodyTrack();
   XF_Track = TMyTrack{};
   UpdateMelodyTrack = true;
   KeySignArray.clear();
@@ -22,10 +23,17 @@ void TSongModel::ForgetChainsAndSyllables() {
   XF_LyrHeaderEvent = nullptr;
   XF_IHDCommonEvent = nullptr;
   XF_IHDLangEvent = nullptr;
-  LastHiddenNote = nullptr;
   HyphenArray.clear();
   HyphenArrayElements = 0;
   dHyphenArray.clear();
   dHyphenArrayElements = 0;
   MidiFileLoaded = false;
+  TransposeOffset = 0;
+  ChordImportPending = false;
+}
+
+void TSongModel::ClearMelodyTrack() {
+  MelodyTrack = TMyTrack{};
+  LastHiddenNote = nullptr;
+  MelodyPool.Clear();
 }
