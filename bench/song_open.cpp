@@ -6,9 +6,9 @@
 // windows.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <chrono>
 
+#include "OffscreenMain.h"
 #include "model/SongModel.h"
 #include "platform/SettingsStore.h"
 #include "shell/forms/ApplicationWindows.h"
@@ -104,13 +104,4 @@ BENCHMARK(BM_OpenGeneratedSongInWindow)->ArgNames({"tempo_changes", "karaoke"})
     ->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CreateWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The windows need an application object; no display is needed.
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv); }

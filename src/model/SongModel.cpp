@@ -27,6 +27,8 @@ void TSongModel::ForgetChainsAndSyllables() {
   HyphenArrayElements = 0;
   dHyphenArray.clear();
   dHyphenArrayElements = 0;
+  HyphensOnlyMemo.clear();
+  LyricsViewLines.clear();
   MidiFileLoaded = false;
   TransposeOffset = 0;
   ChordImportPending = false;
