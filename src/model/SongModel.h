@@ -35,6 +35,11 @@ class TSongModel {
   PtrMidiEvent NewEvent() { return Pool.New(); }
   // Frees every chain and syllable of the song; see SongModel.cpp.
   void ClearMidiMemory();
+  // The same when the next song is read in at once: its nodes may take all of
+  // the memory of this one's. Once it is loaded, ReleaseSpareMemory gives back
+  // what it did not take.
+  void ClearMidiMemoryForNextSong();
+  void ReleaseSpareMemory() { Pool.ReleaseSpareBlocks(); }
 
   // --- Reading and loading --------------------------------------------------
   // Decodes SourceData into the chains and tables (MidiReader.cpp).
@@ -249,6 +254,7 @@ class TSongModel {
 
  private:
   void RemoveLyricEvents();
+  void ForgetChainsAndSyllables();
   TEventPool Pool;
   TEventPool MelodyPool;
   TChainMutex chainMutex_;
