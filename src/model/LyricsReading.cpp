@@ -179,16 +179,22 @@ class TLyricsWalk {
 
   // The text of an event, or one line of it: every line is read as an event
   // of its own would be, since that is what writing the syllables back makes
-  // of it, and a later load of the song must read the same list again.
-  void ReadText(QString text) {
+  // of it, and a later load of the song must read the same list again. No
+  // character below U+0020 but the CR stays: a line break is an entry of its
+  // own, and the rest would show as garbage.
+  void ReadText(const QString& original) {
+    QString text;
+    for (const QChar c : original)
+      if (c.unicode() >= 0x20 || c == u'\r') text += c;
+    if (text.size() != original.size()) song_.TextChanged = true;
     if (karaoke_ && text.size() > 1 && text[0] == u' ' && text[1] == u'\\') text.remove(0, 1);
     if (text.startsWith(u'%')) return;
     if (text.startsWith(u'/') || text.startsWith(u'\\')) return ReadNewLine(text.mid(1));
     dropNextLineBreak_ = false;
     if (text.contains(u'\r'))
       ReadLines(text);
-    else
-      ReadSyllable(text);
+    else if (!isBlankLine(text))
+      Append(text, tick_);
   }
 
   // "/" starts a new line, a backslash a new paragraph; the first entry of the
@@ -199,23 +205,13 @@ class TLyricsWalk {
     ReadText(rest);
   }
 
-  // A syllable holds no character below U+0020: its line break is an entry of
-  // its own, and the rest would show as garbage.
-  void ReadSyllable(const QString& text) {
-    QString kept;
-    for (const QChar c : text)
-      if (c.unicode() >= 0x20) kept += c;
-    if (kept.size() != text.size()) song_.TextChanged = true;
-    if (!kept.isEmpty()) Append(kept, tick_);
-  }
-
   // A text with CRs gives its lines, each followed by a line break; a blank
   // line gives only its line break.
   void ReadLines(const QString& text) {
     const QStringList lines = text.split(u'\r');
     for (qsizetype i = 0; i < lines.size(); ++i) {
       if (i > 0) AppendLineBreak(tick_);
-      if (!isBlankLine(lines[i])) ReadText(lines[i]);
+      ReadText(lines[i]);
     }
   }
 

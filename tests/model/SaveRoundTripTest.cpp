@@ -104,9 +104,17 @@ INSTANTIATE_TEST_SUITE_P(TestSongs, SaveRoundTrip, testing::ValuesIn(MidiFiles()
 // same after a save and a second opening, in either format.
 TEST(SaveRoundTrip, TheSyllablesOfASavedSongOpenAgainAsTheyWere) {
   constexpr int L = kLyricType, T = kTextType;
-  const TTextTrack lyrics = {{0, L, "Song"},         {480, L, "a\tb\rc\x01"}, {600, L, "xy "},
-                             {960, L, "/e\tf"},      {1200, L, "/g\rh\x13"},  {1440, L, "i\r \r/j\r%k"},
-                             {1700, L, "//l"},       {1800, L, "m\r"}};
+  const TTextTrack lyrics = {{0, L, "Song"},
+                             {480, L, "a\tb\rc\x01"},
+                             {600, L, "xy "},
+                             {960, L, "/e\tf"},
+                             {1200, L, "/g\rh\x13"},
+                             {1440, L, "i\r \r/j\r%k"},
+                             {1700, L, "//l"},
+                             {1800, L, "m\r"},
+                             {1850, L,
+                              "n\n\x01"
+                              "d\n\x01 \n\x0b\x01/"}};
   const TTextTrack karaoke = {{0, T, "@TTitle"}, {480, T, "\\Hel"}, {600, T, "lo\r/ \\x"},
                               {960, T, " \\wor"}, {1200, T, "ld\r%no"}, {1440, T, "end"}};
   QTemporaryDir dir;
