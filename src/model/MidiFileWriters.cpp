@@ -352,11 +352,16 @@ bool IsEmptyLyricsTrack(const TMyTrack& track) {
   return (text == "Lyrics" || text == "Koevrant") && HoldsOnlyPortNameAndEnd(track);
 }
 
+// A song of empty "Lyrics" tracks alone still keeps its own: a file without a
+// track would not open again.
 TFormat1File TrackByTrack(const TSongModel& song) {
   TFormat1File result;
   TMidiFileEncoder file(1, song.SourceTimeBase);
+  const bool onlyEmptyLyrics =
+      std::all_of(song.MidiTrack.begin(), song.MidiTrack.end(), IsEmptyLyricsTrack);
   for (const TMyTrack& track : song.MidiTrack) {
-    if (IsEmptyLyricsTrack(track)) continue;
+    const bool keptAlone = onlyEmptyLyrics && &track == &song.MidiTrack.back();
+    if (IsEmptyLyricsTrack(track) && !keptAlone) continue;
     file.PutTrack(track.TrkFirstEvent);
     for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
       if (IsMetaEvent(*e, kLyricMetaType) && TextOf(*e).contains('_'))
