@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -410,4 +411,13 @@ TFormat1Form Format1FormOf(const TSongModel& song) {
 TFormat1File EncodeFormat1(const TSongModel& song) {
   if (Format1FormOf(song) == TFormat1Form::TrackByTrack) return TrackByTrack(song);
   return TFormat1File{TSpreadForm(song).Bytes(), {}};
+}
+
+QByteArray EncodeFormat1AsSaved(TSongModel& song) {
+  TFormat1File file = EncodeFormat1(song);
+  if (!file.LyricsWithUnderscores.empty()) {
+    const std::lock_guard lock(song.ChainMutex());
+    for (PtrMidiEvent lyric : file.LyricsWithUnderscores) lyric->Meta.replace('_', ' ');
+  }
+  return std::move(file.Bytes);
 }
