@@ -15,14 +15,14 @@ char16_t CharOfByte(unsigned char b) {
   return (b >= 0x80 && b <= 0x9F) ? kHighControls[b - 0x80] : char16_t(b);
 }
 
-int ByteOfChar(char16_t c) {
-  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return c;
+}  // namespace
+
+int Win1252ByteOf(char32_t c) {
+  if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return int(c);
   for (std::size_t i = 0; i < kHighControls.size(); ++i)
     if (kHighControls[i] == c) return int(0x80 + i);
   return -1;
 }
-
-}  // namespace
 
 QString DecodeWin1252(const QByteArray& bytes) {
   QString text;
@@ -41,7 +41,7 @@ QByteArray EncodeWin1252(const QString& text) {
       ++i;
       continue;
     }
-    const int b = ByteOfChar(c.unicode());
+    const int b = Win1252ByteOf(c.unicode());
     bytes.append(b < 0 ? '?' : char(b));
   }
   return bytes;

@@ -8,3 +8,6 @@
 // character the code page lacks; a surrogate pair counts as one character.
 QString DecodeWin1252(const QByteArray& bytes);
 QByteArray EncodeWin1252(const QString& text);
+
+// The byte of one character (a code point), or -1 when the code page lacks it.
+int Win1252ByteOf(char32_t c);

@@ -20,8 +20,6 @@ namespace {
 // many entries to be kept.
 constexpr std::int32_t kFewestEvents = 5;
 constexpr std::size_t kFewestEntries = 5;
-// The list's passes count in 16 bits.
-constexpr std::size_t kMostEntries = 65536;
 
 struct TLyricsSource {
   bool Found = false;
@@ -320,6 +318,14 @@ bool SyncedByLines(const AHyphens& entries) {
   return breaks >= std::int64_t(entries.size()) / 3;
 }
 
+
+void SetTimes(const TSongModel& song, AHyphens& entries, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) entries[i].TimePosition = song.TickToMs(entries[i].SongPosition);
+}
+
+
+}  // namespace
+
 void ShowLineWiseMessage() {
   Notify(Tr(QStringLiteral("Die Lyrics in diesem Midifile wurde zeilenweise synchronisiert!\r"
                            "Die meisten Keyboards werden Schwierigkeiten bei der Anzeige haben.\r"
@@ -329,17 +335,11 @@ void ShowLineWiseMessage() {
                            "Also the chords can't be displayed over the text lines!")));
 }
 
-void SetTimes(const TSongModel& song, AHyphens& entries, std::size_t count) {
-  for (std::size_t i = 0; i < count; ++i) entries[i].TimePosition = song.TickToMs(entries[i].SongPosition);
-}
-
 QString WithPlainApostrophes(QString text) {
   for (QChar& c : text)
     if (c == u'\u00B4' || c == u'`' || c == u'\u201A' || c == u'\u2018' || c == u'\u2019') c = u'\'';
   return text;
 }
-
-}  // namespace
 
 bool isBlankLine(const QString& text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });

@@ -1,6 +1,7 @@
 // The syllable list written back into the song: one lyric event per entry in
 // the "Lyrics" track, behind the copyright line when one is set.
 #include <mutex>
+#include <vector>
 
 #include "base/CheckedMath.h"
 #include "base/Win1252.h"
@@ -39,17 +40,52 @@ void PlaceArtistLine(TSongModel& song) {
   for (std::size_t i : {2, 3}) list[i].MTC = song.SongPositionToMTC(list[i].SongPosition);
 }
 
-// Writes the entries into the "Lyrics" track, which holds no lyric event yet:
+// The lyric events to be written, made before the chains are locked so that
+// the lock is held only to link them: the hidden copyright line (its text and
+// a line break at tick 0) and one event per entry, an entry without a text
+// giving none.
+struct TLyricEvents {
+  std::vector<PtrMidiEvent> Copyright;
+  std::vector<PtrMidiEvent> Entries;  // per entry of HyphenArray
+};
+
+PtrMidiEvent NewLyricEvent(TSongModel& song, const QString& text, std::int32_t tick, bool hidden) {
+  const PtrMidiEvent node = song.NewEvent();
+  node->Command = 0xFF;
+  node->DType = 2;
+  node->MType = kLyricMetaType;
+  node->Meta = EncodeWin1252(text);
+  node->DLength = std::int32_t(node->Meta.size());
+  node->Position = tick;
+  node->TimePosition = song.TickToMs(tick);
+  node->Hidden = hidden;
+  return node;
+}
+
+TLyricEvents MakeLyricEvents(TSongModel& song) {
+  TLyricEvents events;
+  const QString& copyright = song.Configuration.CopyrightString;
+  if (!copyright.isEmpty())
+    events.Copyright = {NewLyricEvent(song, copyright, 0, true), NewLyricEvent(song, kLineBreakText, 0, true)};
+  for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) {
+    const THyphens& syllable = song.HyphenArray.at(std::size_t(i));
+    events.Entries.push_back(syllable.Text.isEmpty() ? nullptr
+                                                     : NewLyricEvent(song, syllable.Text, syllable.SongPosition, false));
+  }
+  return events;
+}
+
+// Links the events into the "Lyrics" track, which holds no lyric event yet:
 // each before the first node later than itself, or right before the
 // end-of-track event when it lies at its tick; entries behind the end of the
 // song are not written.
 class TLyricEventWriter {
  public:
-  explicit TLyricEventWriter(TSongModel& song)
-      : song_(song), track_(song.MidiTrack.at(song.NumberOfSourceTracks)) {}
+  TLyricEventWriter(TSongModel& song, const TLyricEvents& events)
+      : song_(song), track_(song.MidiTrack.at(song.NumberOfSourceTracks)), events_(events) {}
 
   void Write() {
-    bool copyrightPending = !song_.Configuration.CopyrightString.isEmpty();
+    bool copyrightPending = !events_.Copyright.empty();
     std::int32_t& entry = song_.HyphenArrayCounter;
     entry = NextWritten(0);
     for (PtrMidiEvent before = track_.TrkFirstEvent; before && before->NextEvent;) {
@@ -59,13 +95,12 @@ class TLyricEventWriter {
       PtrMidiEvent current = next;
       if (copyrightPending) {
         if (next->Position > 0) {
-          current = InsertCopyrightLine(before);
+          current = Link(Link(before, events_.Copyright[0]), events_.Copyright[1]);
           copyrightPending = false;
         }
       } else if (entry < song_.HyphenArrayElements &&
-                 GoesBefore(song_.HyphenArray.at(std::size_t(entry)), *next, endOfTrack)) {
-        const THyphens& syllable = song_.HyphenArray[std::size_t(entry)];
-        current = Insert(before, syllable.Text, syllable.SongPosition, false);
+                 GoesBefore(*events_.Entries[std::size_t(entry)], *next, endOfTrack)) {
+        current = Link(before, events_.Entries[std::size_t(entry)]);
         entry = NextWritten(entry + 1);
       }
       if (!current->NextEvent || entry >= song_.HyphenArrayElements) break;
@@ -74,14 +109,14 @@ class TLyricEventWriter {
   }
 
  private:
-  // The next entry from `from` on that has a text, or HyphenArrayElements.
+  // The next entry from `from` on that has an event, or HyphenArrayElements.
   std::int32_t NextWritten(std::int32_t from) const {
-    while (from < song_.HyphenArrayElements && song_.HyphenArray.at(std::size_t(from)).Text.isEmpty()) ++from;
+    while (from < song_.HyphenArrayElements && !events_.Entries[std::size_t(from)]) ++from;
     return from;
   }
 
-  static bool GoesBefore(const THyphens& syllable, const TypMidiEvent& next, bool endOfTrack) {
-    return syllable.SongPosition < next.Position || (endOfTrack && syllable.SongPosition == next.Position);
+  static bool GoesBefore(const TypMidiEvent& syllable, const TypMidiEvent& next, bool endOfTrack) {
+    return syllable.Position < next.Position || (endOfTrack && syllable.Position == next.Position);
   }
 
   void EndSongAt(TypMidiEvent& endOfTrack, std::int32_t tick) const {
@@ -89,28 +124,14 @@ class TLyricEventWriter {
     endOfTrack.TimePosition = song_.TickToMs(tick);
   }
 
-  // The copyright text and a line break at tick 0, hidden; returns the line break.
-  PtrMidiEvent InsertCopyrightLine(PtrMidiEvent before) {
-    const PtrMidiEvent text = Insert(before, song_.Configuration.CopyrightString, 0, true);
-    return Insert(text, kLineBreakText, 0, true);
-  }
-
-  PtrMidiEvent Insert(PtrMidiEvent before, const QString& text, std::int32_t tick, bool hidden) {
-    const PtrMidiEvent node = song_.NewEvent();
-    node->Command = 0xFF;
-    node->DType = 2;
-    node->MType = kLyricMetaType;
-    node->Meta = EncodeWin1252(text);
-    node->DLength = std::int32_t(node->Meta.size());
-    node->Position = tick;
-    node->TimePosition = song_.TickToMs(tick);
-    node->Hidden = hidden;
+  PtrMidiEvent Link(PtrMidiEvent before, PtrMidiEvent node) {
     LinkEventAfter(track_, before, node);
     return node;
   }
 
   TSongModel& song_;
   TMyTrack& track_;
+  const TLyricEvents& events_;
 };
 
 }  // namespace
@@ -125,14 +146,17 @@ void TSongModel::RemoveLyricEvents() {
 
 void TSongModel::InsertLyrics() {
   if (MidiTrack.size() <= NumberOfSourceTracks) return;  // no song
+  if (HyphenArrayElements > 0) PlaceArtistLine(*this);
+  const TLyricEvents events = HyphenArrayElements > 0 ? MakeLyricEvents(*this) : TLyricEvents{};
   const std::int32_t playerTime = Player ? Player->TimePosition() : 0;
   {
     std::lock_guard lock(ChainMutex());
     RemoveLyricEvents();
     if (HyphenArrayElements <= 0) return;
-    PlaceArtistLine(*this);
-    TLyricEventWriter(*this).Write();
+    TLyricEventWriter(*this, events).Write();
     TextChanged = false;
   }
-  if (Player) Player->MoveToTimePosition(playerTime);
+  // A playing player walks on by itself; a seek now would resend the events
+  // in between.
+  if (Player && !Player->Playing()) Player->MoveToTimePosition(playerTime);
 }

@@ -9,6 +9,7 @@
 
 #include "base/CheckedMath.h"
 #include "model/SongModel.h"
+#include "model/Syllables.h"
 
 namespace {
 
@@ -48,6 +49,13 @@ void FollowTempoChange(TSongModel& song) {
   song.HyphenArrayCounter = 0;
 }
 
+void SetSyllableTimes(const TSongModel& song, AHyphens& syllables, std::int32_t last) {
+  for (std::int32_t i = 0; i <= last && std::size_t(i) < syllables.size(); ++i)
+    SetSyllableTime(song, syllables[std::size_t(i)]);
+}
+
+}  // namespace
+
 void SetSyllableTime(const TSongModel& song, THyphens& syllable) {
   try {
     syllable.TimePosition = song.TickToMs(syllable.SongPosition);
@@ -55,13 +63,6 @@ void SetSyllableTime(const TSongModel& song, THyphens& syllable) {
   } catch (const std::overflow_error&) {
   }
 }
-
-void SetSyllableTimes(const TSongModel& song, AHyphens& syllables, std::int32_t last) {
-  for (std::int32_t i = 0; i <= last && std::size_t(i) < syllables.size(); ++i)
-    SetSyllableTime(song, syllables[std::size_t(i)]);
-}
-
-}  // namespace
 
 std::uint16_t BeatsPerMinute(std::int32_t us) {
   if (us <= 0) throw std::range_error("tempo is not positive");

@@ -1,10 +1,11 @@
 #include "model/SongModel.h"
 
 // Frees the whole node pool whatever MidiFileLoaded says, so a failed load
-// leaves nothing behind, and nulls every pointer into the freed chains.
+// leaves nothing behind, and nulls every pointer into the freed chains. The
+// song's transposition and a chord import waiting to be written go with it.
 void TSongModel::ClearMidiMemory() {
   for (TMyTrack& track : MidiTrack) track = TMyTrack{};
-  MelodyTrack = TMyTrack{};
+  ClearMelodyTrack();
   XF_Track = TMyTrack{};
   UpdateMelodyTrack = true;
   KeySignArray.clear();
@@ -12,11 +13,18 @@ void TSongModel::ClearMidiMemory() {
   XF_LyrHeaderEvent = nullptr;
   XF_IHDCommonEvent = nullptr;
   XF_IHDLangEvent = nullptr;
-  LastHiddenNote = nullptr;
   HyphenArray.clear();
   HyphenArrayElements = 0;
   dHyphenArray.clear();
   dHyphenArrayElements = 0;
   Pool.Clear();
   MidiFileLoaded = false;
+  TransposeOffset = 0;
+  ChordImportPending = false;
+}
+
+void TSongModel::ClearMelodyTrack() {
+  MelodyTrack = TMyTrack{};
+  LastHiddenNote = nullptr;
+  MelodyPool.Clear();
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "model/EventPool.h"
@@ -67,6 +68,24 @@ class TSongModel {
   std::int32_t TickToMs(std::int32_t tick) const;
   std::int32_t MsToTick(std::int32_t ms) const;
   TBarPosition TickToBarPosition(std::int32_t tick) const;
+  // The tick of a bar position, counted in the metre of the last zone that
+  // starts at or before it (of the last zone when it lies before them all).
+  // Beats beyond the metre and ticks beyond the beat count on. Nothing when
+  // the tick does not fit 32 bits.
+  std::optional<std::int32_t> BarPositionToTick(const TBarPosition& position) const;
+  // The zone that holds a tick: the last one starting at or before it.
+  const TTimeZone& ZoneAtTick(std::int32_t tick) const;
+  // The index of the zone that holds a bar position: the one whose start is not
+  // after it while its successor's start is; -1 when there is none (from the
+  // start of the closing zone on).
+  std::int32_t ZoneOfBarPosition(const TBarPosition& position) const;
+  // The tick of measure.beat.ticks (all counted from 1 but ticks), counted in
+  // the zone of measure.beat.0; -1 for a measure or beat below 1, ticks outside
+  // 0 .. SourceTimeBase, no zone, or a tick outside 0 .. MaxSongPosition - 1.
+  std::int32_t MBTToTicks(std::int32_t measure, std::int32_t beat, std::int32_t ticks) const;
+  std::int32_t BeatToTicks(std::int32_t measure, std::int32_t beat) const { return MBTToTicks(measure, beat, 0); }
+  // The number of beats of measure index + 1; 0 when it has no zone.
+  std::int32_t BeatsInMeasure(std::int32_t index) const;
 
   // --- Playback speed (PlaybackSpeed.cpp) -------------------------------------
   void SetTempoOnLoad();
@@ -93,7 +112,8 @@ class TSongModel {
   // one track, and cleans those events in place. Part of loading.
   void ReadLyrics();
   // Rewrites the song's lyric events from HyphenArray (and removes the karaoke
-  // text events the list was read from), then puts the player back to its time.
+  // text events the list was read from), then puts a stopped player back to its
+  // time.
   void InsertLyrics();
   // Called by loading once the syllable list is complete and before it is
   // written back: the lyrics view fills itself here and may add entries.
@@ -143,15 +163,24 @@ class TSongModel {
   std::array<QString, 16> ProgChangeNames;
   std::array<bool, 16> BassOnChannel{};
   bool YamahaFile = false;
+  // The semitones TransposeSong has moved the song by from its pitch as read.
+  std::int32_t TransposeOffset = 0;
 
   // --- Melody, chord scratch and hidden notes ------------------------------
+  // A zero-filled node for the melody copy, from a pool of its own.
+  PtrMidiEvent NewMelodyEvent() { return MelodyPool.New(); }
+  // Frees the melody copy whole, and forgets the hidden note that lies in it.
+  void ClearMelodyTrack();
   bool UpdateMelodyTrack = false;
-  TMyTrack MelodyTrack;
+  TMyTrack MelodyTrack;  // copies of the melody's note-ons, never played
   TMyTrack XF_Track;
   PtrMidiEvent LastHiddenNote = nullptr;
 
   // --- XF events -----------------------------------------------------------
   std::int32_t XF_Counter = 0;
+  // The chord import has a result that is not written yet: until a chord write
+  // the lyrics view lays out no chord lines.
+  bool ChordImportPending = false;
   std::int32_t XF_TrackNb = -1;
   bool XF_Present = false;
   AXF_Chords XF_ChordsArray;
@@ -172,6 +201,7 @@ class TSongModel {
   // none. Only reads the song; raises EMidiError when memory runs out.
   bool DetectSongChords();
   std::int32_t ChordMidiChannel = 0;
+  std::int32_t BassChannel = -1;  // the channel the chord import takes as bass; -1 none
   ASChords ChordsArray;
   std::int32_t ChordsArrayElements = 0;
 
@@ -195,5 +225,6 @@ class TSongModel {
  private:
   void RemoveLyricEvents();
   TEventPool Pool;
+  TEventPool MelodyPool;
   TChainMutex chainMutex_;
 };

@@ -16,6 +16,8 @@ class TSongModel;
 constexpr std::int32_t kTitleTick = 108;
 constexpr std::int32_t kSyllableGap = 4;
 constexpr std::int32_t kClosingEntryDistance = 100000;
+// The most entries a syllable list holds: its passes count in 16 bits.
+constexpr std::size_t kMostEntries = 65536;
 
 inline const QString kLineBreakText = QStringLiteral("\r");
 
@@ -23,6 +25,18 @@ inline bool IsLineBreak(const THyphens& entry) { return entry.Text == kLineBreak
 
 // True for an empty text and for one of blanks (U+0020) only.
 bool isBlankLine(const QString& text);
+
+// The text with the accents and typographic quotes that stand for an
+// apostrophe (U+00B4, U+0060, U+201A, U+2018, U+2019) replaced by "'".
+QString WithPlainApostrophes(QString text);
+
+// The entry's time from its tick; an entry whose time cannot be computed
+// keeps the time it has.
+void SetSyllableTime(const TSongModel& song, THyphens& syllable);
+
+// Tells the user that the lyrics are timed line by line, which most keyboards
+// display badly and which keeps chords from standing over their syllables.
+void ShowLineWiseMessage();
 
 // What loading does with the list ReadLyrics built: the title block at 108 and
 // 112, the closing entry, every line break 4 ticks after the entry before it,

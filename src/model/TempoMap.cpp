@@ -3,7 +3,9 @@
 #include "model/TempoMap.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
+#include <tuple>
 
 #include "base/CheckedMath.h"
 #include "model/MidiReadCursor.h"
@@ -65,6 +67,38 @@ const TTimeZone& LastZoneAtMost(const ATimeZone& zones, std::int32_t elements,
       high = middle;
   }
   return zones[std::size_t(low - 1)];
+}
+
+// A field of a position text: decimal digits only, within 32 bits.
+std::optional<std::int32_t> DigitField(QStringView field) {
+  if (field.isEmpty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (const QChar c : field) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    value = value * 10 + (c.unicode() - u'0');
+    if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  }
+  return std::int32_t(value);
+}
+
+// The index of the last of the zones 0 .. elements - 1 that starts at or
+// before a bar position; -1 when it lies before them all or there are none.
+std::int32_t LastZoneStartingAtOrBefore(const ATimeZone& zones, std::int32_t elements,
+                                        const TBarPosition& position) {
+  if (elements < 1 || std::size_t(elements) > zones.size()) return -1;
+  const auto end = zones.begin() + elements;
+  const auto after = std::upper_bound(zones.begin(), end, position,
+                                      [](const TBarPosition& p, const TTimeZone& z) { return p < StartOf(z); });
+  return std::int32_t(after - zones.begin()) - 1;
+}
+
+// The tick of a bar position counted in `zone`: each beat is the beat length
+// the position text counts with, so every beat's tick reads back as that beat.
+// 64 bits hold it for any measure, metre and time base a file can give.
+std::int64_t TickInZone(const TTimeZone& zone, const TBarPosition& position, std::int32_t timeBase) {
+  const std::int64_t beats =
+      (std::int64_t(position.Measure) - zone.Measure) * zone.TS_Numerator + position.Beat - zone.Beat;
+  return zone.SongPosition + beats * BeatLength(timeBase, zone.TS_Denominator) + position.Ticks - zone.Ticks;
 }
 
 // When the first of `count` entries does not lie at tick 0, moves every entry up
@@ -257,7 +291,7 @@ void TSongModel::SetTimePositions() {
 }
 
 std::int32_t TSongModel::TickToMs(std::int32_t tick) const {
-  const TTimeZone& zone = LastZoneAtMost(TimeZone, TimeZoneElements, &TTimeZone::SongPosition, tick);
+  const TTimeZone& zone = ZoneAtTick(tick);
   return TimeIn(zone, std::int64_t(tick) - zone.SongPosition);
 }
 
@@ -269,11 +303,55 @@ std::int32_t TSongModel::MsToTick(std::int32_t ms) const {
 }
 
 TBarPosition TSongModel::TickToBarPosition(std::int32_t tick) const {
-  const TTimeZone& zone = LastZoneAtMost(TimeZone, TimeZoneElements, &TTimeZone::SongPosition, tick);
+  const TTimeZone& zone = ZoneAtTick(tick);
   return BarPositionIn(zone, std::max<std::int64_t>(0, std::int64_t(tick) - zone.SongPosition),
                        SourceTimeBase);
 }
 
+const TTimeZone& TSongModel::ZoneAtTick(std::int32_t tick) const {
+  return LastZoneAtMost(TimeZone, TimeZoneElements, &TTimeZone::SongPosition, tick);
+}
+
+// The closing zone holds no measure of the song.
+std::int32_t TSongModel::ZoneOfBarPosition(const TBarPosition& position) const {
+  const std::int32_t zone = LastZoneStartingAtOrBefore(TimeZone, TimeZoneElements, position);
+  return zone < TimeZoneElements - 1 ? zone : -1;
+}
+
+std::int32_t TSongModel::MBTToTicks(std::int32_t measure, std::int32_t beat, std::int32_t ticks) const {
+  if (measure < 1 || beat < 1 || ticks < 0 || ticks > SourceTimeBase) return -1;
+  const std::int32_t z = ZoneOfBarPosition({measure, beat, 0});
+  if (z < 0) return -1;
+  const std::int64_t tick = TickInZone(TimeZone[std::size_t(z)], {measure, beat, ticks}, SourceTimeBase);
+  return tick >= 0 && tick < MaxSongPosition ? std::int32_t(tick) : -1;
+}
+
+std::int32_t TSongModel::BeatsInMeasure(std::int32_t index) const {
+  if (index < 0 || index == std::numeric_limits<std::int32_t>::max()) return 0;
+  const std::int32_t z = ZoneOfBarPosition({index + 1, 1, 0});
+  return z < 0 ? 0 : TimeZone[std::size_t(z)].TS_Numerator;
+}
+
 QString TSongModel::SongPositionToMTC(std::int32_t songPos) const {
   return PositionText(TickToBarPosition(songPos), SourceTimeBase, MaxSongPositionMeasure >= 1000);
+}
+
+std::optional<TBarPosition> ReadPositionText(const QString& text) {
+  const QList<QStringView> fields = QStringView(text).split(u'.');
+  if (fields.size() != 3) return std::nullopt;
+  const auto measure = DigitField(fields[0]), beat = DigitField(fields[1]), ticks = DigitField(fields[2]);
+  if (!measure || !beat || !ticks) return std::nullopt;
+  return TBarPosition{*measure, *beat, *ticks};
+}
+
+// A typed position before the first zone is counted in the last one.
+std::optional<std::int32_t> TSongModel::BarPositionToTick(const TBarPosition& position) const {
+  std::int32_t zone = LastZoneStartingAtOrBefore(TimeZone, TimeZoneElements, position);
+  if (zone < 0 && TimeZoneElements >= 1 && std::size_t(TimeZoneElements) <= TimeZone.size())
+    zone = TimeZoneElements - 1;
+  if (zone < 0) return std::nullopt;
+  const std::int64_t tick = TickInZone(TimeZone[std::size_t(zone)], position, SourceTimeBase);
+  if (tick < std::numeric_limits<std::int32_t>::min() || tick > std::numeric_limits<std::int32_t>::max())
+    return std::nullopt;
+  return std::int32_t(tick);
 }

@@ -3,6 +3,7 @@
 // counted and shown with. The zone table itself is built by TSongModel.
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // A position as measure, beat (both 1-based) and ticks into the beat.
 struct TBarPosition {
@@ -10,6 +11,7 @@ struct TBarPosition {
   std::int32_t Beat = 1;
   std::int32_t Ticks = 0;
   bool operator==(const TBarPosition&) const = default;
+  auto operator<=>(const TBarPosition&) const = default;  // measure, then beat, then ticks
 };
 
 // Ticks per beat of a metre: a quarter note has timeBase ticks and the beat is
@@ -31,3 +33,8 @@ TBarPosition AdvanceBarPosition(const TBarPosition& start, std::int64_t ticks,
 // fourDigitMeasure), beat with 2, ticks with as many as timeBase has; wider
 // values are not cut.
 QString PositionText(const TBarPosition& position, std::uint16_t timeBase, bool fourDigitMeasure);
+
+// The bar position a position text stands for: three fields of decimal digits,
+// measure, beat and ticks, joined by "." (any number of digits each). Nothing
+// for any other text or a field beyond 32 bits.
+std::optional<TBarPosition> ReadPositionText(const QString& text);

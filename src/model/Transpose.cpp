@@ -172,5 +172,7 @@ std::uint8_t TransposeXFNote(std::uint8_t note, int semitones) {
 
 void TransposeSong(TSongModel& song, int semitones, const TTransposeOptions& options) {
   const std::lock_guard lock(song.ChainMutex());
-  TTransposer(song, std::clamp(semitones, MinTranspose, MaxTranspose), options).Run();
+  const int offset = std::clamp(semitones, MinTranspose, MaxTranspose);
+  TTransposer(song, offset, options).Run();
+  song.TransposeOffset = offset;
 }

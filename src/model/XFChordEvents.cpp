@@ -5,7 +5,9 @@
 #include <mutex>
 
 #include "base/CheckedMath.h"
+#include "base/MidiError.h"
 #include "model/EventCounting.h"
+#include "model/Transpose.h"
 
 namespace {
 
@@ -134,4 +136,33 @@ std::int32_t InsertXFChordEvents(TSongModel& song, const AXFArrayRec& XFNewArray
     ++inserted;
   }
   return inserted;
+}
+
+namespace {
+
+// The chords as the chord track now holds them, each based on the pitch as read,
+// so that every later transposition starts from there.
+void ReadWrittenChords(TSongModel& song) {
+  song.XF_Counter = 1;  // ReadXFChords counts the chord track's events itself
+  song.ReadXFChords();
+  for (std::int32_t i = 0; i < song.XF_Counter; ++i) {
+    TXF_Chords& chord = song.XF_ChordsArray.at(std::size_t(i));
+    chord.ChordOrgTone = TransposeXFNote(chord.ChordTone, -song.TransposeOffset);
+    chord.BassOrgTone = TransposeXFNote(chord.BassTone, -song.TransposeOffset);
+  }
+}
+
+}  // namespace
+
+std::int32_t WriteXFChords(TSongModel& song, const AXFArrayRec& XFNewArray, std::int32_t XFNewArrayElements) {
+  std::int32_t written = 0;
+  try {
+    written = InsertXFChordEvents(song, XFNewArray, XFNewArrayElements);
+  } catch (const EMidiError&) {
+    ReadWrittenChords(song);  // what was inserted before the failure
+    throw;
+  }
+  ReadWrittenChords(song);
+  song.ChordImportPending = false;
+  return written;
 }

@@ -31,3 +31,11 @@ void ClearXFChordEvents(TSongModel& song);
 // Gives the number of chords inserted.
 std::int32_t InsertXFChordEvents(TSongModel& song, const AXFArrayRec& XFNewArray,
                                  std::int32_t XFNewArrayElements);
+
+// What every command that writes chords does to the song: InsertXFChordEvents,
+// then XF_ChordsArray and XF_Counter read back from the chord track, each chord
+// based on the pitch as read (the bytes moved back by TransposeOffset), and a
+// pending chord import done with. After a failed allocation the chords
+// inserted so far are read back and the error goes on. Gives the number of
+// chords written.
+std::int32_t WriteXFChords(TSongModel& song, const AXFArrayRec& XFNewArray, std::int32_t XFNewArrayElements);

@@ -1,6 +1,8 @@
 #include "model/XFChordNames.h"
 
+#include <array>
 #include <optional>
+#include <utility>
 
 #include "model/XFChordCodes.h"
 
@@ -70,12 +72,24 @@ TSpelledNote EnglishSpelling(QString text, bool useGermanChords) {
   return {text, 3};
 }
 
-// The type of a suffix compared as a whole and with its case; a bass may also
-// spell type 12 "m9".
-std::optional<std::uint8_t> TypeOfSuffix(QStringView suffix, bool bass) {
-  if (bass && suffix == u"m9") return 12;
+// Who reads a suffix: every bass may spell type 12 "m9"; the chord import's
+// bass spells types 11 and 21 "m7b5" and "7b5" instead of their names.
+enum class TSuffixReader { Chord, Bass, ImportBass };
+
+bool SpelledOtherwise(std::uint8_t type, TSuffixReader reader) {
+  return reader == TSuffixReader::ImportBass && (type == 11 || type == 21);
+}
+
+// The type of a suffix compared as a whole and with its case.
+std::optional<std::uint8_t> TypeOfSuffix(QStringView suffix, TSuffixReader reader) {
+  if (reader != TSuffixReader::Chord && suffix == u"m9") return 12;
+  if (reader == TSuffixReader::ImportBass) {
+    if (suffix == u"m7b5") return 11;
+    if (suffix == u"7b5") return 21;
+  }
   for (std::uint8_t type = 1; type < XFChordTypeNames.size(); ++type)
-    if (type != kXFChordTypeCC && suffix == XFChordTypeNames[type]) return type;
+    if (type != kXFChordTypeCC && !SpelledOtherwise(type, reader) && suffix == XFChordTypeNames[type])
+      return type;
   return std::nullopt;
 }
 
@@ -91,20 +105,48 @@ std::optional<TEncodedNote> EncodeRoot(const QString& chordText, bool useGermanC
   if (!root) return std::nullopt;
   const QStringView suffix = QStringView(spelled.Text).mid(root->Length);
   if (suffix.isEmpty()) return TEncodedNote{root->Note, 0};
-  return TEncodedNote{root->Note, TypeOfSuffix(suffix, false).value_or(kXFChordTypeCC)};
+  return TEncodedNote{root->Note, TypeOfSuffix(suffix, TSuffixReader::Chord).value_or(kXFChordTypeCC)};
 }
 
 // The bass note and bass type of a bass text: a bare letter is stored with type 0,
 // a letter with accidentals and an unknown suffix with type 127; nothing when the
 // text begins with no letter A-G.
-std::optional<TEncodedNote> EncodeBass(const QString& bassText, bool useGermanChords) {
+std::optional<TEncodedNote> EncodeBass(const QString& bassText, bool useGermanChords,
+                                      TSuffixReader reader = TSuffixReader::Bass) {
   if (bassText == u"cc") return TEncodedNote{MakeXFNoteByte(0, 0), kXFChordTypeCC};
   const TSpelledNote spelled = EnglishSpelling(bassText, useGermanChords);
   const auto bass = ReadXFNote(spelled.Text, spelled.MaxAccidentals);
   if (!bass) return std::nullopt;
   const QStringView suffix = QStringView(spelled.Text).mid(bass->Length);
   if (suffix.isEmpty()) return TEncodedNote{bass->Note, bass->Length == 1 ? std::uint8_t(0) : kXFNoChord};
-  return TEncodedNote{bass->Note, TypeOfSuffix(suffix, true).value_or(kXFNoChord)};
+  return TEncodedNote{bass->Note, TypeOfSuffix(suffix, reader).value_or(kXFNoChord)};
+}
+
+QByteArray XFMetaOf(const TEncodedNote& chord, const TEncodedNote& bass) {
+  QByteArray meta("\x43\x7B\x01", 3);
+  for (const std::uint8_t byte : {chord.Note, chord.Type, bass.Note, bass.Type}) meta.append(char(byte));
+  return meta;
+}
+
+// A chord text split at its first "/" into the chord and the bass, each trimmed.
+struct TChordParts {
+  QString Chord;
+  QString Bass;
+};
+
+TChordParts SplitChordText(const QString& text) {
+  const qsizetype slash = text.indexOf(u'/');
+  if (slash < 0) return {text, QString()};
+  return {TrimBlanks(QStringView(text).left(slash)), TrimBlanks(QStringView(text).mid(slash + 1))};
+}
+
+// How the chord import shows a note text with German letters: B is "H", B flat "B".
+QString GermanDisplayText(const QString& text) {
+  if (text == u"B") return QStringLiteral("H");
+  if (text.size() < 2) return text;
+  if (text.startsWith(u"A#") || text.startsWith(u"Bb")) return u'B' + text.mid(2);
+  if (text.startsWith(u'B')) return u'H' + text.mid(1);
+  return text;
 }
 
 }  // namespace
@@ -124,9 +166,7 @@ QString XFChordName(std::uint8_t root, std::uint8_t type, std::uint8_t bassNote,
 bool ChordToXFMeta(const QString& Chord, bool useGermanChords, QByteArray& NewXFMeta) {
   const QString text = TrimBlanks(Chord);
   if (text.isEmpty()) return false;
-  const qsizetype slash = text.indexOf(u'/');
-  const QString chordText = slash < 0 ? text : TrimBlanks(QStringView(text).left(slash));
-  const QString bassText = slash < 0 ? QString() : TrimBlanks(QStringView(text).mid(slash + 1));
+  const auto [chordText, bassText] = SplitChordText(text);
 
   TEncodedNote chord, bass{kNoBass, kXFNoChord};
   if (chordText.isEmpty()) {
@@ -142,8 +182,37 @@ bool ChordToXFMeta(const QString& Chord, bool useGermanChords, QByteArray& NewXF
     if (chord.Type != kXFChordTypeCC && !bassText.isEmpty())
       bass = EncodeBass(bassText, useGermanChords).value_or(TEncodedNote{kNoBass, kXFNoChord});
   }
-  NewXFMeta = QByteArray("\x43\x7B\x01", 3);
-  for (const std::uint8_t byte : {chord.Note, chord.Type, bass.Note, bass.Type})
-    NewXFMeta.append(char(byte));
+  NewXFMeta = XFMetaOf(chord, bass);
   return true;
+}
+
+QString RespellNoteName(const QString& Name, bool flats) {
+  static const std::array<std::pair<QString, QString>, 5> kSharpsAndFlats = {{
+      {QStringLiteral("C#"), QStringLiteral("Db")},
+      {QStringLiteral("D#"), QStringLiteral("Eb")},
+      {QStringLiteral("F#"), QStringLiteral("Gb")},
+      {QStringLiteral("G#"), QStringLiteral("Ab")},
+      {QStringLiteral("A#"), QStringLiteral("Bb")},
+  }};
+  for (const auto& [sharp, flat] : kSharpsAndFlats) {
+    const QString& from = flats ? sharp : flat;
+    if (Name.startsWith(from)) return (flats ? flat : sharp) + Name.mid(2);
+  }
+  return Name;
+}
+
+QString EncodeImportedChord(const QString& Chord, const TImportSpelling& spelling, QByteArray& NewXFMeta) {
+  const QString text = TrimBlanks(Chord);
+  if (text.isEmpty()) return {};
+  const TChordParts parts = SplitChordText(text);
+  const QString bassText = RespellNoteName(parts.Bass, spelling.Flats);
+  const QString chordText = RespellNoteName(parts.Chord, spelling.Flats);
+  const auto chord = EncodeRoot(chordText, false);
+  if (!chord) return {};
+  TEncodedNote bass{kNoBass, kXFNoChord};
+  if (chord->Type != kXFChordTypeCC && !bassText.isEmpty())
+    bass = EncodeBass(bassText, false, TSuffixReader::ImportBass).value_or(bass);
+  NewXFMeta = XFMetaOf(*chord, bass);
+  const auto shown = [&](const QString& note) { return spelling.GermanNames ? GermanDisplayText(note) : note; };
+  return bassText.isEmpty() ? shown(chordText) : shown(chordText) + u'/' + shown(bassText);
 }

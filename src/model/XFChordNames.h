@@ -16,3 +16,23 @@ QString XFChordName(std::uint8_t root, std::uint8_t type, std::uint8_t bassNote,
 // whose chord does not begin with a letter A-G (nor, when it is empty, its bass).
 // An unknown suffix gives type 34 and drops the bass.
 bool ChordToXFMeta(const QString& Chord, bool useGermanChords, QByteArray& NewXFMeta);
+
+// The spelling the chord import writes its chords in: flats or sharps (the
+// recogniser's names carry flats, and F# as a bass), German letters in the name
+// shown.
+struct TImportSpelling {
+  bool Flats = true;
+  bool GermanNames = false;
+};
+
+// A note name's first two characters respelled: with flats "C#" .. "A#" become
+// "Db" .. "Bb", without them "Db" .. "Bb" become "C#" .. "A#"; any other name
+// stays as it is.
+QString RespellNoteName(const QString& Name, bool flats);
+
+// ChordToXFMeta for a name from the recogniser: the bass and the chord respelled,
+// the bytes read from them in English letters (a bass reads types 11 and 21 as
+// "m7b5" and "7b5"), and the name to show returned: the respelled texts, in
+// German letters when asked. The empty name, with NewXFMeta left as it was, for
+// an empty text or a chord that does not begin with a letter A-G.
+QString EncodeImportedChord(const QString& Chord, const TImportSpelling& spelling, QByteArray& NewXFMeta);

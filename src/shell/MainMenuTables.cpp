@@ -1,6 +1,7 @@
 #include "shell/MainMenuTables.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/Language.h"
 
@@ -70,7 +71,41 @@ void Append(std::vector<TMenuState>& to, const std::vector<TMenuState>& more) {
   to.insert(to.end(), more.begin(), more.end());
 }
 
+// A cell of the text editing commands' table.
+enum class TCell { Off, On, Kept, HiddenNote };
+
+struct TTextEditRow {
+  std::vector<const char*> Names;
+  std::array<TCell, 4> Cells;  // by TTextEditColumn
+};
+
+const std::vector<TTextEditRow>& TextEditRows() {
+  using enum TCell;
+  static const std::vector<TTextEditRow> rows = {
+      {{"PM_FileSave", "PM_FileSaveAs"}, {Off, Off, Kept, On}},
+      {{"PM_TextLoad"}, {On, Off, Off, On}},
+      {{"PM_TextSave", "PM_TextSaveAs", "PM_TextEdit", "PM_TextRemovePunctuation", "PM_TextHideNote",
+        "PM_TextAssign", "PM_TextQuantize", "PM_TextMove", "PM_TextDelete", "PopupMenu_TextEdit",
+        "PopupMenu_TextHideNote", "PopupMenu_TextAssign"},
+       {Off, Off, Off, On}},
+      {{"PM_TextEditMTC", "PopupMenu_TextEditMTC"}, {Off, Off, On, On}},
+      {{"PM_TextUndoHideNote", "PopupMenu_TextUndoHideNote"}, {Off, Off, Off, HiddenNote}},
+  };
+  return rows;
+}
+
 }  // namespace
+
+std::vector<TMenuState> TextEditMenuStates(TTextEditColumn column, bool hiddenNoteExists) {
+  std::vector<TMenuState> states;
+  for (const TTextEditRow& row : TextEditRows()) {
+    const TCell cell = row.Cells[std::size_t(column)];
+    if (cell == TCell::Kept) continue;
+    const bool enabled = cell == TCell::On || (cell == TCell::HiddenNote && hiddenNoteExists);
+    for (const char* name : row.Names) states.push_back({QString::fromLatin1(name), enabled});
+  }
+  return states;
+}
 
 const std::vector<TMenuCaption>& MenuCaptions() {
   static const std::vector<TMenuCaption> captions = BuildCaptions();

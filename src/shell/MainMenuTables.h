@@ -27,6 +27,14 @@ std::vector<TMenuState> SongMenuStates(bool hasSyllables);
 // What a failed load leaves: the song menus and saving disabled.
 std::vector<TMenuState> NoSongMenuStates();
 
+// The columns of the text editing commands' table: what each text command
+// sets while the editor is in use, and what ending the edit sets again.
+enum class TTextEditColumn { Edit, EditWithPositions, RemovePunctuation, Ended };
+// One column of that table. Remove punctuation leaves saving as it is (its
+// column names neither save item); after the edit, undoing a hidden note is
+// enabled only when a hidden note exists.
+std::vector<TMenuState> TextEditMenuStates(TTextEditColumn column, bool hiddenNoteExists);
+
 // The edit commands' captions once a song is open, or after the text editor
 // was cancelled: "Bearbeiten" / "Edit text", "Bearbeiten mit MTC" / "Edit
 // hyphens with MTC", for the Text menu and the popup menu alike.

@@ -11,7 +11,7 @@
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"
 #include "support/TestFiles.h"
-#include "WrittenFile.h"
+#include "support/WrittenFile.h"
 
 namespace {
 

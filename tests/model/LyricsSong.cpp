@@ -21,22 +21,6 @@ TTextTrack EventsOf(int type, const std::vector<QByteArray>& texts, std::uint32_
   return events;
 }
 
-TEntries Entries(const TSongModel& song) {
-  TEntries entries;
-  for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) {
-    const THyphens& entry = song.HyphenArray.at(std::size_t(i));
-    entries.emplace_back(entry.Text.toStdString(), entry.SongPosition);
-  }
-  return entries;
-}
-
-std::vector<std::pair<QByteArray, std::int32_t>> LyricEvents(const TSongModel& song) {
-  std::vector<std::pair<QByteArray, std::int32_t>> events;
-  for (PtrMidiEvent e : ChainNodes(song.MidiTrack.back()))
-    if (e->Command == 0xFF && e->MType == kLyricType) events.emplace_back(e->Meta, e->Position);
-  return events;
-}
-
 std::vector<TNodeView> NodeViews(const TMyTrack& track) {
   std::vector<TNodeView> views;
   for (PtrMidiEvent e : ChainNodes(track))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/SongModel.h"
+#include "support/SyllableLists.h"
 
 constexpr int kTextType = 0x01;
 constexpr int kLyricType = 0x05;
@@ -29,13 +30,6 @@ QByteArray LyricsTestFile(const std::vector<TTextTrack>& tracks, std::uint32_t e
 
 // Events of one type from tick 0 on, `step` ticks apart.
 TTextTrack EventsOf(int type, const std::vector<QByteArray>& texts, std::uint32_t step = 240);
-
-// The entries 0 .. HyphenArrayElements - 1 as text and tick.
-using TEntries = std::vector<std::pair<std::string, std::int32_t>>;
-TEntries Entries(const TSongModel& song);
-
-// The data and tick of every lyric event of the "Lyrics" track, in chain order.
-std::vector<std::pair<QByteArray, std::int32_t>> LyricEvents(const TSongModel& song);
 
 // Every node of a track as comparable values: status, type, data, tick, time, hidden.
 using TNodeView = std::tuple<int, int, QByteArray, std::int32_t, std::int32_t, bool>;

@@ -6,6 +6,7 @@
 #include "LyricsSong.h"
 #include "support/HandBuiltSong.h"
 #include "support/ModelInvariants.h"
+#include "support/RecordingPlayer.h"
 
 namespace {
 
@@ -27,26 +28,6 @@ TSongModel SongWithLyrics() {
 }
 
 const TMyTrack& LyricsChain(const TSongModel& song) { return song.MidiTrack.back(); }
-
-// The player's side of a rewrite: its time, where it is moved to, and whether
-// the chains were locked then.
-class TRecordingPlayer : public IPlayerHost {
- public:
-  explicit TRecordingPlayer(const TSongModel& song, std::int32_t time) : song_(song), time_(time) {}
-  std::int32_t TimePosition() const override { return time_; }
-  void SetTimePosition(std::int32_t ms) override { time_ = ms; }
-  void MoveToTimePosition(std::int32_t ms) override {
-    Moves.push_back(ms);
-    std::unique_lock lock(song_.ChainMutex(), std::try_to_lock);
-    ChainsFree.push_back(lock.owns_lock());
-  }
-  std::vector<std::int32_t> Moves;
-  std::vector<bool> ChainsFree;
-
- private:
-  const TSongModel& song_;
-  std::int32_t time_;
-};
 
 }  // namespace
 
@@ -191,6 +172,18 @@ TEST(InsertLyrics, PutsThePlayerBackToItsTimeWithTheChainsUnlocked) {
   song.LoadSongData(LyricsTestFile({EventsOf(L, {"Song", "la ", "li ", "lo ", "lu"})}),
                     QStringLiteral("la.mid"));
   EXPECT_EQ(player.Moves, (std::vector<std::int32_t>{1234, 0}));  // loading starts the player at 0
+  EXPECT_TRUE(SongInvariantsHold(song));
+}
+
+TEST(InsertLyrics, LeavesAPlayingPlayerWhereItIs) {
+  TSongModel song = SongWithoutLyrics();
+  TRecordingPlayer player(song, 1234);
+  player.SetPlaying(true);
+  song.Player = &player;
+  SetSyllableLists(song, {{480, "a"}, {600, "b"}});
+  song.InsertLyrics();
+  EXPECT_TRUE(player.Moves.empty());
+  EXPECT_EQ(LyricEvents(song).size(), 2u);
   EXPECT_TRUE(SongInvariantsHold(song));
 }
 

@@ -2,6 +2,7 @@
 
 #include "model/Patches.h"
 #include "model/SongModel.h"
+#include "support/ShippedPatches.h"
 #include "support/SmfBuilder.h"
 
 namespace {
@@ -33,17 +34,6 @@ void ExpectNames(const TPatches& patches, std::initializer_list<TNameCase> cases
         << "lookup " << int(c.Lookup) << " (" << c.Msb << ", " << c.Lsb << ", " << c.Prog << ")";
   }
 }
-
-// The shipped service as the reader's name look-up, for the scope of a test.
-class TShippedPatchesScope {
- public:
-  TShippedPatchesScope() : previous_(PatchNameLookup()) { SetPatchNameLookup(&patches_); }
-  ~TShippedPatchesScope() { SetPatchNameLookup(previous_); }
-
- private:
-  TPatches patches_;
-  const IPatchNameLookup* previous_;
-};
 
 // A song whose channels choose their sounds: channel 1 a voice of both keyboard
 // lists, 2 one of the first list only, 3 one of the second only, 4 a program

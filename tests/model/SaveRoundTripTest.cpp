@@ -12,26 +12,9 @@
 #include "support/NotifyRecorder.h"
 #include "support/TestFiles.h"
 #include "LyricsSong.h"
-#include "WrittenFile.h"
+#include "support/WrittenFile.h"
 
 namespace {
-
-QDir TestFolder() { return QDir(QStringLiteral(LRB_TESTDATA_DIR)); }
-
-std::vector<std::string> MidiFiles() {
-  std::vector<std::string> files;
-  for (const QString& name :
-       TestFolder().entryList({QStringLiteral("*.mid")}, QDir::Files, QDir::Name))
-    files.push_back(name.toStdString());
-  return files;
-}
-
-std::string TestName(const testing::TestParamInfo<std::string>& info) {
-  QString name = QFileInfo(QString::fromStdString(info.param)).completeBaseName();
-  for (QChar& c : name)
-    if (!c.isLetterOrNumber()) c = QLatin1Char('_');
-  return name.toStdString();
-}
 
 // Every channel message of the song (tick, status, data bytes) and every lyric
 // as a file holds it, in a fixed order.

@@ -185,8 +185,46 @@ TEST(TempoMap, TextsReadBackByTheirBeatLength) {
       const QString text = song.SongPositionToMTC(tick);
       ASSERT_EQ(ReadBack(text, c.numerator, beatLength), tick)
           << c.numerator << "/" << c.denominator << " TB " << c.timeBase << ": " << text.toStdString();
+      ASSERT_EQ(song.BarPositionToTick(ReadPositionText(text).value()), tick) << text.toStdString();
     }
   }
+}
+
+TEST(TempoMap, PositionTextsAreThreeFieldsOfDigits) {
+  EXPECT_EQ(ReadPositionText("003.01.240"), TBarPosition(3, 1, 240));
+  EXPECT_EQ(ReadPositionText("0004.02.000"), TBarPosition(4, 2, 0));
+  EXPECT_EQ(ReadPositionText("2147483647.0.00001"), TBarPosition(2147483647, 0, 1));
+  for (const char* text : {"", "003.01", "003..000", ".01.000", "003.01.", "00x.01.000", "003.01.240lo",
+                           "+3.1.0", "3.1.-0", "2147483648.01.000", "003.01.000.0", " 003.01.000",
+                           "003.01.000 ", "٣.1.0"})
+    EXPECT_FALSE(ReadPositionText(QString::fromUtf8(text))) << text;
+}
+
+TEST(TempoMap, BarPositionsCountInTheirZone) {
+  TSongModel song;
+  // 4/4 at 120, 3/4 from measure 2, 60 BPM from measure 3; the song ends at 5279.
+  THandBuiltSong(480, 5279).Tempo(0, 500000).Tempo(3360, 1000000).Metre(0, 4, 4).Metre(1920, 3, 4).Load(song);
+  struct Case {
+    TBarPosition position;
+    std::optional<std::int32_t> tick;
+  };
+  const Case cases[] = {
+      {{1, 4, 479}, 1919},
+      {{2, 1, 0}, 1920},
+      {{2, 3, 10}, 2890},
+      {{3, 1, 0}, 3360},
+      {{3, 2, 5}, 3845},
+      {{2, 5, 0}, 3840},        // beats beyond the metre count on in the zone
+      {{1, 1, 600}, 600},       // so do ticks beyond the beat
+      {{9, 1, 0}, 12000},       // after the song: the closing zone, from 004.02.000 at 5280
+      {{0, 1, 0}, -960},        // before the first zone: the last one too
+      {{2000000000, 1, 0}, std::nullopt},
+      {{3, 1, 2147483647}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(song.BarPositionToTick(c.position), c.tick)
+        << c.position.Measure << "." << c.position.Beat << "." << c.position.Ticks;
+  EXPECT_FALSE(TSongModel().BarPositionToTick({1, 1, 0}));
 }
 
 TEST(TempoMap, ThousandMeasuresWidenEveryText) {
@@ -344,4 +382,60 @@ TEST(TempoMap, ZoneWorkMatchesSummingAndWalkingFromTheStart) {
     const TTimeZone z = walk(&TTimeZone::Time, ms);
     ASSERT_EQ(song.MsToTick(ms), z.SongPosition + std::int32_t(std::nearbyint((ms - z.Time) / double(z.TempoComp)))) << ms;
   }
+}
+
+TEST(TempoMap, BarPositionsGiveTheirTicks) {
+  struct Case {
+    const char* song;
+    std::uint16_t timeBase;
+    int numerator, denominator;
+    std::int32_t measure, beat, ticks;
+    std::int32_t tick;
+  };
+  const Case cases[] = {
+      {"4/4", 480, 4, 4, 1, 1, 0, 0},
+      {"4/4", 480, 4, 4, 2, 3, 100, 2980},
+      {"4/4", 480, 4, 4, 1, 1, 480, 480},      // ticks may reach a whole quarter
+      {"4/4", 480, 4, 4, 1, 5, 0, 1920},       // a beat past the numerator counts on
+      {"4/4", 480, 4, 4, 9, 2, 100, 15940},    // in the song's last measure
+      {"4/4", 480, 4, 4, 9, 2, 160, -1},       // at the song's end
+      {"4/4", 480, 4, 4, 9, 3, 0, -1},         // at or after the closing zone
+      {"4/4", 480, 4, 4, 20, 1, 0, -1},
+      {"4/4", 480, 4, 4, 0, 1, 0, -1},
+      {"4/4", 480, 4, 4, 1, 0, 0, -1},
+      {"4/4", 480, 4, 4, 1, 1, 481, -1},
+      {"4/4", 480, 4, 4, 1, 1, -1, -1},
+      {"6/8", 480, 6, 8, 1, 4, 0, 720},
+      {"6/8", 480, 6, 8, 2, 6, 0, 2640},
+      {"6/8 TB 97", 97, 6, 8, 1, 2, 0, 48},
+      {"6/8 TB 97", 97, 6, 8, 1, 3, 0, 96},
+      {"6/8 TB 97", 97, 6, 8, 2, 1, 0, 288},
+  };
+  for (const Case& c : cases) {
+    TSongModel song;
+    THandBuiltSong hand(c.timeBase, 16000);
+    hand.Tempo(0, 500000).Metre(0, c.numerator, c.denominator).Load(song);
+    EXPECT_EQ(song.MBTToTicks(c.measure, c.beat, c.ticks), c.tick)
+        << c.song << " " << c.measure << "." << c.beat << "." << c.ticks;
+  }
+}
+
+TEST(TempoMap, EveryTickReadsBackFromItsBarPosition) {
+  THandBuiltSong hand(480, 12000);
+  // Metre changes, and tempo changes inside beats, so zones start off the beat.
+  hand.Metre(0, 4, 4).Metre(3840, 3, 4).Metre(5280, 6, 8).Metre(9600, 2, 2);
+  hand.Tempo(0, 500000).Tempo(500, 400000).Tempo(4001, 600000).Tempo(7777, 450000);
+  TSongModel song;
+  hand.Load(song);
+  for (std::int32_t tick = 0; tick < song.MaxSongPosition; ++tick) {
+    const TBarPosition p = song.TickToBarPosition(tick);
+    // A half note's beat holds more ticks than a position may name.
+    const std::int32_t expected = p.Ticks <= 480 ? tick : -1;
+    ASSERT_EQ(song.MBTToTicks(p.Measure, p.Beat, p.Ticks), expected) << song.SongPositionToMTC(tick).toStdString();
+  }
+  EXPECT_EQ(song.BeatsInMeasure(0), 4);
+  EXPECT_EQ(song.BeatsInMeasure(2), 3);  // measure 3 from tick 3840
+  EXPECT_EQ(song.BeatsInMeasure(3), 6);
+  EXPECT_EQ(song.BeatToTicks(4, 2), 5280 + 240);
+  EXPECT_EQ(song.BeatsInMeasure(song.MaxSongPositionMeasure + 1), 0);
 }

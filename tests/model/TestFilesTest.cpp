@@ -12,18 +12,9 @@
 #include "base/MidiError.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
+#include "support/TestFiles.h"
 
 namespace {
-
-QDir TestFolder() { return QDir(QStringLiteral(LRB_TESTDATA_DIR)); }
-
-// File names as std::string, so that test names and messages show them plainly.
-std::vector<std::string> MidiFiles() {
-  std::vector<std::string> files;
-  for (const QString& name : TestFolder().entryList({QStringLiteral("*.mid")}, QDir::Files, QDir::Name))
-    files.push_back(name.toStdString());
-  return files;
-}
 
 const QSet<QString> kRefused = {
     "test-corrupt-file-missing-byte.mid", "test-empty-file.mid",
@@ -37,13 +28,6 @@ const QSet<QString> kRefused = {
 // Refused too when meta, system-exclusive and real-time events end running status.
 const QSet<QString> kRefusedWithoutLastingRunningStatus = {"test-running-status-metaevent.mid",
                                                            "test-running-status-sysex.mid"};
-
-std::string TestName(const testing::TestParamInfo<std::string>& info) {
-  QString name = QFileInfo(QString::fromStdString(info.param)).completeBaseName();
-  for (QChar& c : name)
-    if (!c.isLetterOrNumber()) c = QLatin1Char('_');
-  return name.toStdString();
-}
 
 // Every event's tick and time, chain by chain.
 std::vector<std::pair<std::int32_t, std::int32_t>> EventTimes(const TSongModel& song) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/SongModel.h"
+#include "model/Transpose.h"
 #include "model/XFChordEvents.h"
 #include "model/XFChordNames.h"
 #include "support/ModelInvariants.h"
@@ -98,11 +99,8 @@ int MP11MessagesIn(const TSongModel& song, int track) {
   return messages;
 }
 
-// How every command that rewrites the chords writes them.
 void WriteChords(TSongModel& song, const AXFArrayRec& chords) {
-  InsertXFChordEvents(song, chords, std::int32_t(chords.size()));
-  song.XF_Counter = std::int32_t(chords.size());
-  song.ReadXFChords();
+  WriteXFChords(song, chords, std::int32_t(chords.size()));
 }
 
 // Track 0 holds the tempo and a note-off that ends the song at 1920; track 1
@@ -362,3 +360,53 @@ TEST(ReadXFChords, CountAndTrackGuards) {
 }
 
 }  // namespace
+
+TEST(WriteXFChords, ReadsTheChordsBackAndEndsAPendingImport) {
+  TSongModel song = Loaded(TwoTracks([](TSmfTrack& t) { t.NoteOn(1, 60, 100).XFChord(0x32, 8).End(); }));
+  song.ChordImportPending = true;
+  EXPECT_EQ(WriteXFChords(song, {Entry("C", 0), Entry("F", 960), Entry("G", 1920)}, 3), 2);  // G at the end
+  EXPECT_EQ(ChordList(song), (TChordList{{0, "C"}, {960, "F"}}));
+  EXPECT_EQ(song.XF_Counter, 2);
+  EXPECT_FALSE(song.ChordImportPending);
+  EXPECT_TRUE(SongInvariantsHold(song));
+}
+
+TEST(WriteXFChords, ChordsWrittenIntoATransposedSongMoveWithTheNotes) {
+  // C E G as read; at +2 the notes play D F# A and the chord found there is D.
+  const auto song = [] {
+    return Loaded(TwoTracks([](TSmfTrack& t) {
+      t.NoteOn(1, 60, 100).NoteOn(1, 64, 100).NoteOn(1, 67, 100).At(960).NoteOff(1, 60).NoteOff(1, 64)
+          .NoteOff(1, 67).End();
+    }));
+  };
+  const auto chordBytes = [](const TSongModel& s) {
+    const TXF_Chords& c = s.XF_ChordsArray.at(0);
+    return std::vector<int>{c.ChordTone, c.ChordOrgTone, c.BassTone, c.BassOrgTone};
+  };
+  const auto firstKey = [](const TSongModel& s) {
+    return int(s.MidiTrack.at(1).TrkFirstEvent->NextEvent->Value[0]);
+  };
+  TSongModel transposed = song();
+  TransposeSong(transposed, 2, {});
+  EXPECT_EQ(transposed.TransposeOffset, 2);
+  WriteChords(transposed, {Entry("D/E", 0)});
+  EXPECT_EQ(ChordsIn(transposed, 1), (TChordList{{0, "D/E"}}));
+  EXPECT_EQ(chordBytes(transposed), (std::vector<int>{0x32, 0x31, 0x33, 0x32}));
+  TransposeSong(transposed, 0, {});
+  EXPECT_EQ(ChordsIn(transposed, 1), (TChordList{{0, "C/D"}}));
+  EXPECT_EQ(ChordList(transposed), (TChordList{{0, "C/D"}}));
+  EXPECT_EQ(firstKey(transposed), 60);
+
+  TSongModel asRead = song();
+  WriteChords(asRead, {Entry("C/E", 0)});
+  EXPECT_EQ(chordBytes(asRead), (std::vector<int>{0x31, 0x31, 0x33, 0x33}));
+}
+
+TEST(WriteXFChords, LoadingForgetsTheTranspositionAndAPendingImport) {
+  TSongModel song = Loaded(TwoTracks([](TSmfTrack& t) { t.NoteOn(1, 60, 100).End(); }));
+  TransposeSong(song, 3, {});
+  song.ChordImportPending = true;
+  song.LoadSongData(TwoTracks([](TSmfTrack& t) { t.End(); }).Bytes(), QStringLiteral("next.mid"));
+  EXPECT_EQ(song.TransposeOffset, 0);
+  EXPECT_FALSE(song.ChordImportPending);
+}

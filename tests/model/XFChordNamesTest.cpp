@@ -239,3 +239,67 @@ TEST(XFNote, ReadsLetterAndAccidentals) {
 }
 
 }  // namespace
+
+TEST(EncodeImportedChord, RespellsAndShowsTheNamesOfTheRecogniser) {
+  struct Case {
+    const char* setting;
+    TImportSpelling spelling;
+    const char* chord;
+    const char* shown;  // "": refused
+    QByteArray meta;
+  };
+  const TImportSpelling flats{true, false}, sharps{false, false}, germanFlats{true, true}, germanSharps{false, true};
+  const Case cases[] = {
+      {"b", flats, "C/F#", "C/Gb", ChordBytes(0x31, 0x00, 0x25, 0x7F)},
+      {"#", sharps, "Eb7", "D#7", ChordBytes(0x42, 0x13, 0x7F, 0x7F)},
+      {"#", sharps, "Bb7", "A#7", ChordBytes(0x46, 0x13, 0x7F, 0x7F)},
+      {"#", sharps, "C/F#", "C/F#", ChordBytes(0x31, 0x00, 0x44, 0x7F)},
+      {"#", sharps, "Ab/Db", "G#/C#", ChordBytes(0x45, 0x00, 0x41, 0x7F)},
+      {"German b", germanFlats, "Bb", "B", ChordBytes(0x27, 0x00, 0x7F, 0x7F)},
+      {"German b", germanFlats, "B7", "H7", ChordBytes(0x37, 0x13, 0x7F, 0x7F)},
+      {"German b", germanFlats, "C/Bb", "C/B", ChordBytes(0x31, 0x00, 0x27, 0x7F)},
+      {"German b", germanFlats, "Bbm7/B", "Bm7/H", ChordBytes(0x27, 0x0A, 0x37, 0x00)},
+      {"German #", germanSharps, "Bb", "B", ChordBytes(0x46, 0x00, 0x7F, 0x7F)},
+      {"German #", germanSharps, "Bm7", "Hm7", ChordBytes(0x37, 0x0A, 0x7F, 0x7F)},
+      {"b", flats, "CM7/D", "CM7/D", ChordBytes(0x31, 0x02, 0x32, 0x00)},
+      {"b", flats, "C(b5)", "C(b5)", ChordBytes(0x31, 0x24, 0x7F, 0x7F)},
+      {"b", flats, "Gsus4", "Gsus4", ChordBytes(0x35, 0x20, 0x7F, 0x7F)},
+      {"b", flats, "C7(9)", "C7(9)", ChordBytes(0x31, 0x16, 0x7F, 0x7F)},
+      {"b", flats, "F9", "F9", ChordBytes(0x34, 0x04, 0x7F, 0x7F)},
+      {"b", flats, "G7/C", "G7/C", ChordBytes(0x35, 0x13, 0x31, 0x00)},
+      // A bass reads types 11 and 21 in their short spelling only.
+      {"b", flats, "C/Em7b5", "C/Em7b5", ChordBytes(0x31, 0x00, 0x33, 11)},
+      {"b", flats, "C/E7b5", "C/E7b5", ChordBytes(0x31, 0x00, 0x33, 21)},
+      {"b", flats, "C/Em7(b5)", "C/Em7(b5)", ChordBytes(0x31, 0x00, 0x33, 0x7F)},
+      {"b", flats, "C/Em9", "C/Em9", ChordBytes(0x31, 0x00, 0x33, 12)},
+      // No German reading of the input: "H" is no note letter.
+      {"German b", germanFlats, "H7", "", {}},
+      {"b", flats, "N.C.", "", {}},
+      {"b", flats, "/E", "", {}},
+      {"b", flats, "", "", {}},
+  };
+  for (const Case& c : cases) {
+    QByteArray meta("untouched");
+    EXPECT_EQ(EncodeImportedChord(QString::fromUtf8(c.chord), c.spelling, meta).toStdString(), c.shown)
+        << c.setting << " " << c.chord;
+    EXPECT_EQ(meta, c.meta.isEmpty() ? QByteArray("untouched") : c.meta) << c.setting << " " << c.chord;
+  }
+}
+
+TEST(RespellNoteName, ChangesOnlyTheAccidentalBeingReplaced) {
+  struct Case {
+    const char* name;
+    bool flats;
+    const char* respelled;
+  };
+  const Case cases[] = {
+      {"C#", true, "Db"},   {"D#m", true, "Ebm"},   {"F#m7", true, "Gbm7"}, {"G#", true, "Ab"},
+      {"A#7", true, "Bb7"}, {"Db", false, "C#"},    {"Eb", false, "D#"},    {"Gb", false, "F#"},
+      {"Ab", false, "G#"},  {"Bbm7", false, "A#m7"}, {"Bb", true, "Bb"},    {"F#", false, "F#"},
+      {"C", true, "C"},     {"B", false, "B"},      {"Cb", false, "Cb"},    {"Fb", false, "Fb"},
+      {"E#", true, "E#"},   {"B#", true, "B#"},     {"#C", true, "#C"},     {"", true, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RespellNoteName(QString::fromUtf8(c.name), c.flats).toStdString(), c.respelled)
+        << c.name << (c.flats ? " with flats" : " with sharps");
+}

@@ -215,11 +215,15 @@ class TChainChecker {
         {song_.XF_VersionEvent, "XF_VersionEvent"},
         {song_.XF_LyrHeaderEvent, "XF_LyrHeaderEvent"},
         {song_.XF_IHDCommonEvent, "XF_IHDCommonEvent"},
-        {song_.XF_IHDLangEvent, "XF_IHDLangEvent"},
-        {song_.LastHiddenNote, "LastHiddenNote"}};
+        {song_.XF_IHDLangEvent, "XF_IHDLangEvent"}};
     for (const auto& [pointer, name] : pointers)
       if (pointer && !index_.Contains(pointer))
         violations_ << QStringLiteral("%1 points outside the chains").arg(QLatin1String(name));
+    if (!song_.LastHiddenNote) return;
+    const std::vector<PtrMidiEvent> melody = ChainNodes(song_.MelodyTrack);
+    if (std::find(melody.begin(), melody.end(), song_.LastHiddenNote) == melody.end() ||
+        !song_.LastHiddenNote->Hidden)
+      violations_ << QStringLiteral("LastHiddenNote is no hidden note of the melody copy");
   }
 
   const TSongModel& song_;
@@ -307,8 +311,11 @@ std::optional<std::int32_t> TimeOf(const TSongModel& song, std::int32_t tick) {
 }
 
 // The syllable list: the closing entry behind it, entries 4 ticks apart or more,
-// each timed at its tick.
-void CheckSyllableList(QStringList& violations, const TSongModel& song) {
+// each timed at its tick. After a move by a time, entries may share a tick,
+// and those raised after the move keep the earlier time they were moved to.
+void CheckSyllableList(QStringList& violations, const TSongModel& song, TSyllableTiming timing) {
+  const bool moved = timing == TSyllableTiming::AfterOffset;
+  const std::int64_t gap = moved ? 0 : kSyllableGap;
   const AHyphens& list = song.HyphenArray;
   const auto count = std::size_t(song.HyphenArrayElements);
   if (list.size() != count + 1)
@@ -323,11 +330,13 @@ void CheckSyllableList(QStringList& violations, const TSongModel& song) {
                       .arg(closing.SongPosition);
   for (std::size_t i = 0; i < count; ++i) {
     const THyphens& entry = list[i];
-    if (i > 0 && std::int64_t(entry.SongPosition) < std::int64_t(list[i - 1].SongPosition) + kSyllableGap)
-      violations << QStringLiteral("entry %1 at %2 lies less than 4 ticks after the one before")
+    if (i > 0 && std::int64_t(entry.SongPosition) < std::int64_t(list[i - 1].SongPosition) + gap)
+      violations << QStringLiteral("entry %1 at %2 lies less than %3 ticks after the one before")
                         .arg(i)
-                        .arg(entry.SongPosition);
-    if (TimeOf(song, entry.SongPosition).value_or(entry.TimePosition) != entry.TimePosition)
+                        .arg(entry.SongPosition)
+                        .arg(gap);
+    const std::int32_t time = TimeOf(song, entry.SongPosition).value_or(entry.TimePosition);
+    if (moved ? (entry.TimePosition < 0 || entry.TimePosition > time) : entry.TimePosition != time)
       violations << QStringLiteral("entry %1 at tick %2 has time %3")
                         .arg(i)
                         .arg(entry.SongPosition)
@@ -361,9 +370,9 @@ void CheckWrittenSyllables(QStringList& violations, const TSongModel& song) {
       violations << QStringLiteral("a karaoke text event is left at %1").arg(e->Position);
 }
 
-void CheckSyllables(QStringList& violations, const TSongModel& song) {
+void CheckSyllables(QStringList& violations, const TSongModel& song, TSyllableTiming timing) {
   if (song.HyphenArrayElements <= 0) return;
-  CheckSyllableList(violations, song);
+  CheckSyllableList(violations, song, timing);
   if (violations.isEmpty() && !song.TextChanged) CheckWrittenSyllables(violations, song);
 }
 
@@ -393,7 +402,7 @@ TEventRecount RecountEvents(const TMyTrack& track) { return RecountNodes(ChainNo
 
 QStringList ChainViolations(const TSongModel& song) { return TChainChecker(song).Run(); }
 
-QStringList SongViolations(const TSongModel& song) {
+QStringList SongViolations(const TSongModel& song, TSyllableTiming timing) {
   QStringList violations = ChainViolations(song);
   if (!song.MidiFileLoaded) violations << QStringLiteral("MidiFileLoaded is False");
   if (!violations.isEmpty()) return violations;
@@ -402,7 +411,7 @@ QStringList SongViolations(const TSongModel& song) {
   CheckChangeTable(violations, "TimeSignature", song.TimeSignature, song.TimeSignElements, behind);
   CheckZones(violations, song);
   if (violations.isEmpty()) CheckTimes(violations, song);
-  if (violations.isEmpty()) CheckSyllables(violations, song);
+  if (violations.isEmpty()) CheckSyllables(violations, song, timing);
   return violations;
 }
 
@@ -410,6 +419,6 @@ QStringList SongViolations(const TSongModel& song) {
   return Holds(ChainViolations(song));
 }
 
-::testing::AssertionResult SongInvariantsHold(const TSongModel& song) {
-  return Holds(SongViolations(song));
+::testing::AssertionResult SongInvariantsHold(const TSongModel& song, TSyllableTiming timing) {
+  return Holds(SongViolations(song, timing));
 }

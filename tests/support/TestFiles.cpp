@@ -24,3 +24,19 @@ mode_t ModeOf(const QString& path) {
   EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
   return info.st_mode & 07777;
 }
+
+QDir TestFolder() { return QDir(QStringLiteral(LRB_TESTDATA_DIR)); }
+
+std::vector<std::string> MidiFiles() {
+  std::vector<std::string> files;
+  for (const QString& name : TestFolder().entryList({QStringLiteral("*.mid")}, QDir::Files, QDir::Name))
+    files.push_back(name.toStdString());
+  return files;
+}
+
+std::string TestName(const testing::TestParamInfo<std::string>& info) {
+  QString name = QFileInfo(QString::fromStdString(info.param)).completeBaseName();
+  for (QChar& c : name)
+    if (!c.isLetterOrNumber()) c = QLatin1Char('_');
+  return name.toStdString();
+}

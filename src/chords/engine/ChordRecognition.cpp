@@ -15,12 +15,6 @@ constexpr int kKeyCount = 128;
 constexpr int kWidestSpan = kChordPatternLength - 1;
 constexpr std::uint64_t kTopOctave = kChordPatternBits & ~((std::uint64_t{1} << 36) - 1);
 
-// Names of a split-off bass by pitch class: flats, but F#.
-const std::array<QString, kOctave> BassNames = {
-    QStringLiteral("C"),  QStringLiteral("Db"), QStringLiteral("D"),  QStringLiteral("Eb"),
-    QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
-    QStringLiteral("Ab"), QStringLiteral("A"),  QStringLiteral("Bb"), QStringLiteral("B")};
-
 int Lowest(TKeyBits keys) {
   const auto low = static_cast<std::uint64_t>(keys);
   return low != 0 ? std::countr_zero(low) : 64 + std::countr_zero(static_cast<std::uint64_t>(keys >> 64));

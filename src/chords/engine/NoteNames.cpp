@@ -7,6 +7,11 @@ const std::array<QString, 12> NoteNames = {
     QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("Gb"), QStringLiteral("G"),
     QStringLiteral("Ab"), QStringLiteral("A"),  QStringLiteral("Bb"), QStringLiteral("B")};
 
+const std::array<QString, 12> BassNames = {
+    QStringLiteral("C"),  QStringLiteral("Db"), QStringLiteral("D"),  QStringLiteral("Eb"),
+    QStringLiteral("E"),  QStringLiteral("F"),  QStringLiteral("F#"), QStringLiteral("G"),
+    QStringLiteral("Ab"), QStringLiteral("A"),  QStringLiteral("Bb"), QStringLiteral("B")};
+
 int NamePitchClass(const QString& chordName) {
   static constexpr std::string_view letters = "C D EF G A B";
   if (chordName.isEmpty()) return -1;

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <array>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -55,21 +56,39 @@ class TChannelNotes {
 // Walks the held key set through the cleaned events and names every set of
 // three or more keys that stands for at least `threshold` ticks; consecutive
 // sets with the same chord code form one segment.
+//
+// A rolled or strummed chord is played one key after another, so the walk
+// names its growing partial sets first. Sets that a note-on made and the next
+// key's note-on closes within an eighth, with nothing released in between, are
+// such a roll; the set that the roll grows into takes them over when it sounds
+// at least as long as the roll took. A set that a release left, as between two
+// melody notes, begins no roll; a short blend of two chords played legato
+// sounds for the overlap only, so it never swallows the chord before it.
 class TChordWalk {
  public:
-  explicit TChordWalk(int threshold) : threshold_(threshold) {}
+  TChordWalk(int threshold, int eighth) : threshold_(threshold), eighth_(eighth) {}
   void NoteOn(std::int32_t tick, int key);
   void Release(std::int32_t tick, int key);
   void End(std::int32_t songEnd);
   ASChords& Segments() { return segments_; }
 
  private:
+  // Where a roll began: the segments before it, and how the last of them stood.
+  struct TRollStart {
+    std::size_t Base = 0;
+    std::int32_t BaseRight = 0;
+    QByteArray BaseCode;  // empty when the roll cannot merge into that segment
+    std::int32_t Left = 0;
+  };
+
   static TKeyBits Bit(int key) { return TKeyBits{1} << key; }
   bool Holds(int key) const { return (held_ & Bit(key)) != 0; }
   bool Stands(std::int32_t tick) const {
     return heldCount_ >= 3 && std::int64_t{tick} - start_ >= threshold_;
   }
-  void Judge(std::int32_t left, std::int32_t right);
+  void Judge(std::int32_t left, std::int32_t right, bool closedByNoteOn);
+  void Record(const TChordResult& chord, std::int32_t left, std::int32_t right);
+  void FoldRoll(std::int32_t right);
   const TChordResult& Recognized();
 
   struct TKeyBitsHash {
@@ -81,11 +100,14 @@ class TChordWalk {
   };
 
   const int threshold_;
+  const int eighth_;
   TKeyBits held_ = 0;
   int heldCount_ = 0;
   std::int32_t start_ = 0;
   bool struck_ = false;  // a note-on came since the last judgement at a release or thin stop
+  bool grown_ = false;   // the held set last changed by a key joining it
   QByteArray prevCode_;
+  std::optional<TRollStart> roll_;
   ASChords segments_;
   std::unordered_map<TKeyBits, TChordResult, TKeyBitsHash> recognized_;
 };
@@ -180,31 +202,35 @@ void TChannelNotes::Replay(TChordWalk& walk) const {
 // A new key judges the set it joins, when that set has stood long enough.
 void TChordWalk::NoteOn(std::int32_t tick, int key) {
   if (Holds(key)) return;
-  if (Stands(tick)) Judge(start_, tick);
+  if (Stands(tick)) Judge(start_, tick, true);
   held_ |= Bit(key);
   ++heldCount_;
   start_ = tick;
   struck_ = true;
+  grown_ = true;
 }
 
 // A release judges the set it ends; a set of fewer than three keys struck since
-// the last judgement keeps equal chords on both sides of it apart.
+// the last judgement keeps equal chords on both sides of it apart. Any release
+// ends a roll.
 void TChordWalk::Release(std::int32_t tick, int key) {
   if (!Holds(key)) return;
   if (Stands(tick)) {
-    Judge(start_, tick);
+    Judge(start_, tick, false);
     start_ = tick;
     struck_ = false;
   } else if (heldCount_ < 3 && struck_) {
     prevCode_.clear();
     struck_ = false;
   }
+  roll_.reset();
   held_ &= ~Bit(key);
   --heldCount_;
+  grown_ = false;
 }
 
 void TChordWalk::End(std::int32_t songEnd) {
-  if (Stands(songEnd)) Judge(start_, songEnd);
+  if (Stands(songEnd)) Judge(start_, songEnd, false);
 }
 
 const TChordResult& TChordWalk::Recognized() {
@@ -221,8 +247,27 @@ std::uint8_t BassNoteByte(const TChordResult& chord) {
   return FlatXFNoteByte(((root - chord.Bass) % 12 + 12) % 12);
 }
 
-void TChordWalk::Judge(std::int32_t left, std::int32_t right) {
+// Names the held set on [left, right] and follows a roll through it: a set
+// closed by a note-on within an eighth of the roll's start grows the roll, a
+// known set that sounds at least as long as the roll took completes it, any
+// other set ends it and may begin a new one.
+void TChordWalk::Judge(std::int32_t left, std::int32_t right, bool closedByNoteOn) {
   const TChordResult& chord = Recognized();
+  if (roll_ && closedByNoteOn && std::int64_t{right} - roll_->Left <= eighth_) {
+    Record(chord, left, right);
+    return;
+  }
+  const bool known = chord.Code != kUnknownChordCode;
+  const bool completes = roll_ && known && std::int64_t{right} - left >= std::int64_t{left} - roll_->Left;
+  std::optional<TRollStart> begun;
+  if (!completes && known && closedByNoteOn && grown_ && std::int64_t{right} - left <= eighth_)
+    begun = TRollStart{segments_.size(), segments_.empty() ? 0 : segments_.back().TicksRight, prevCode_, left};
+  Record(chord, left, right);
+  if (completes) FoldRoll(right);
+  roll_ = std::move(begun);
+}
+
+void TChordWalk::Record(const TChordResult& chord, std::int32_t left, std::int32_t right) {
   if (chord.Code == kUnknownChordCode) {
     prevCode_.clear();
     return;
@@ -244,6 +289,30 @@ void TChordWalk::Judge(std::int32_t left, std::int32_t right) {
   prevCode_ = chord.Code;
 }
 
+// The last segment, just recorded up to `right`, takes over the roll from its
+// start: the segments the roll made go, and the one it grew out of gets back its
+// end, unless the chord is that segment's own, which then simply lasts longer.
+void TChordWalk::FoldRoll(std::int32_t right) {
+  const TRollStart& roll = *roll_;
+  if (roll.Base > 0 && roll.BaseCode == prevCode_) {
+    TSChords& base = segments_[roll.Base - 1];
+    base.TicksRight = right;
+    base.TicksLength = right - base.TicksLeft;
+    segments_.resize(roll.Base);
+    return;
+  }
+  if (roll.Base > 0) {
+    TSChords& base = segments_[roll.Base - 1];
+    base.TicksRight = roll.BaseRight;
+    base.TicksLength = roll.BaseRight - base.TicksLeft;
+  }
+  if (segments_.size() - 1 != roll.Base) segments_[roll.Base] = std::move(segments_.back());
+  segments_.resize(roll.Base + 1);
+  TSChords& chord = segments_.back();
+  chord.TicksLeft = roll.Left;
+  chord.TicksLength = right - roll.Left;
+}
+
 }  // namespace
 
 bool TSongModel::DetectSongChords() {
@@ -253,7 +322,7 @@ bool TSongModel::DetectSongChords() {
     const int threshold = SourceTimeBase >> 4;
     notes.FixOverlappingNotes();
     notes.RemoveShortNotes(threshold / 2);
-    TChordWalk walk(threshold);
+    TChordWalk walk(threshold, SourceTimeBase / 2);
     notes.Replay(walk);
     walk.End(MaxSongPosition);
     if (walk.Segments().empty()) return false;

@@ -153,8 +153,9 @@ TEST(DetectSongChords, NamesInEnglishWhateverTheSetting) {
 }
 
 // Sets that the walk by first releases never names: a key that sheds, a chord
-// under a grace note, a chord built up note by note, and a lone release after a
-// re-strike, which would otherwise leave the key sounding to the end.
+// under a grace note, a lone release after a re-strike, which would otherwise
+// leave the key sounding to the end, and the start of a chord built up note by
+// note, whose partial sets fold into it.
 TEST(DetectSongChords, NamesSetsLeftByReleasesAndGrownByNoteOns) {
   struct TCase {
     const char* Label;
@@ -174,7 +175,7 @@ TEST(DetectSongChords, NamesSetsLeftByReleasesAndGrownByNoteOns) {
        {{"C7", 0, 960}, {"C", 960, 1920}}, {{"C7", 0, 960}}},
       {"built up note by note", Ons({60}, 0) + Ons({64}, 100) + Ons({67}, 200) + Ons({70}, 300) +
            Offs({60, 64, 67, 70}, 960),
-       {{"C", 200, 300}, {"C7", 300, 960}}, {{"C7", 300, 960}}},
+       {{"C7", 200, 960}}, {{"C7", 300, 960}}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Label);

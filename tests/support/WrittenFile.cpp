@@ -1,4 +1,4 @@
-#include "WrittenFile.h"
+#include "support/WrittenFile.h"
 
 #include <gtest/gtest.h>
 

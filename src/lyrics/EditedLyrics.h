@@ -1,0 +1,45 @@
+#pragma once
+// The lyric text editor's OK without its window: an edited text, plain or
+// positioned, turned back into the song's syllable list. Unchanged syllables
+// of a plain text keep their ticks, a few inserted ones are placed between
+// their neighbours, the rest wait near the song's end; a positioned text
+// carries every tick. Nothing of the song changes unless the whole new list
+// could be built.
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "model/SongRecords.h"
+
+class TSongModel;
+
+enum class TTextApplyResult {
+  Applied,      // the syllable list is the text's
+  TooShort,     // fewer than three lines, before or after the clean-up
+  BadPosition,  // a line's position text does not read
+};
+
+struct TAppliedText {
+  QStringList Lines;  // the text as cleaned, for the editor to show
+  TTextApplyResult Result = TTextApplyResult::Applied;
+  int BadLine = 0;  // with BadPosition: the line's number in Lines, from 1
+};
+
+// Read a plain or a positioned text into HyphenArray: entries, closing entry,
+// position texts, times and undo ticks. Both clear TextChanged once the text
+// has three lines; the position texts are read through the song's tempo map.
+// A tick that the placing rules would push beyond 32 bits raises
+// std::overflow_error or std::range_error, with the song unchanged.
+TAppliedText ApplyPlainLyricsText(TSongModel& song, const QStringList& lines);
+TAppliedText ApplyMTCLyricsText(TSongModel& song, const QStringList& lines);
+
+// The question asked before a plain text is first read: does it keep to the
+// form's three rules?
+QString FormattingRulesQuestion();
+
+// The message for a line whose position text does not read.
+QString BadPositionMessage(int lineNumber, const QString& line);
+
+// Lyrics timed line by line: no line (the entries between two line breaks)
+// holds two entries or more.
+bool LyricsLineByLine(const AHyphens& syllables, std::int32_t count);
