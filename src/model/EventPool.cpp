@@ -3,6 +3,7 @@
 #include <new>
 
 #include "base/MidiError.h"
+#include "platform/FreedMemory.h"
 
 PtrMidiEvent TEventPool::New() {
   try {
@@ -17,6 +18,8 @@ PtrMidiEvent TEventPool::New() {
 }
 
 void TEventPool::Clear() noexcept {
+  const bool large = blocks_.size() >= kBlocksWorthReturning;
   blocks_.clear();
   used_ = 0;
+  if (large) ReturnFreedMemory();
 }

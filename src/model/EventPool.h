@@ -18,13 +18,16 @@ class TEventPool {
   // A fresh zero-filled node; raises EMidiError with the allocation text when
   // memory runs out.
   PtrMidiEvent New();
-  // Frees every node at once.
+  // Frees every node at once; the memory of a large song goes back to the
+  // system, so that a small song opened next does not keep its size.
   void Clear() noexcept;
   std::size_t Size() const { return blocks_.empty() ? 0 : (blocks_.size() - 1) * kBlockSize + used_; }
 
  private:
   // Nodes are made a block at a time: a song of many events costs few allocations.
   static constexpr std::size_t kBlockSize = 4096;
+  // From about 260,000 nodes (19 MB) on, freeing them is worth the allocator's trim.
+  static constexpr std::size_t kBlocksWorthReturning = 64;
   std::vector<std::unique_ptr<TypMidiEvent[]>> blocks_;
   std::size_t used_ = 0;  // nodes handed out from the last block
 };
