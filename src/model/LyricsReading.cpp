@@ -1,5 +1,6 @@
 // The syllable list read from the song's lyric events, or from the karaoke text
 // events of one track, and brought into the list's standard form.
+#include <QStringList>
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
@@ -179,15 +180,26 @@ class TLyricsWalk {
     return lower.contains(LowerAsciiLetters(own));
   }
 
-  void ReadText(QString text) {
+  // The text of an event, or one line of it: every line is read as an event
+  // of its own would be, since that is what writing the syllables back makes
+  // of it, and a later load of the song must read the same list again. No
+  // character below U+0020 but the CR stays: a line break is an entry of its
+  // own, and the rest would show as garbage.
+  void ReadText(const QString& original) {
+    const auto dropped = [](QChar c) { return c.unicode() < 0x20 && c != u'\r'; };
+    QString text = original;  // shared, not copied, in the usual case of nothing to drop
+    if (std::any_of(original.begin(), original.end(), dropped)) {
+      text.removeIf(dropped);
+      song_.TextChanged = true;
+    }
     if (karaoke_ && text.size() > 1 && text[0] == u' ' && text[1] == u'\\') text.remove(0, 1);
     if (text.startsWith(u'%')) return;
     if (text.startsWith(u'/') || text.startsWith(u'\\')) return ReadNewLine(text.mid(1));
     dropNextLineBreak_ = false;
     if (text.contains(u'\r'))
       ReadLines(text);
-    else
-      ReadSyllable(text);
+    else if (!isBlankLine(text))
+      Append(text, tick_);
   }
 
   // "/" starts a new line, a backslash a new paragraph; the first entry of the
@@ -195,39 +207,17 @@ class TLyricsWalk {
   void ReadNewLine(const QString& rest) {
     if (isBlankLine(rest)) return AppendLineBreak(tick_);
     if (!entries_.empty()) AppendLineBreak(CheckedSub(tick_, kSyllableGap));
-    Append(rest, tick_);
+    ReadText(rest);
   }
 
-  void ReadSyllable(const QString& text) {
-    const auto isControl = [](QChar c) { return c.unicode() < 0x20; };
-    if (std::none_of(text.begin(), text.end(), isControl)) {
-      if (!text.isEmpty()) Append(text, tick_);
-      return;
+  // A text with CRs gives its lines, each followed by a line break; a blank
+  // line gives only its line break.
+  void ReadLines(const QString& text) {
+    const QStringList lines = text.split(u'\r');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      if (i > 0) AppendLineBreak(tick_);
+      ReadText(lines[i]);
     }
-    QString kept = text;
-    kept.removeIf(isControl);
-    song_.TextChanged = true;
-    if (!kept.isEmpty()) Append(kept, tick_);
-  }
-
-  // A text with CRs gives its pieces, each followed by a line break.
-  void ReadLines(QString text) {
-    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r')) {
-      if (cr == 0) {
-        AppendLineBreak(tick_);
-        text.remove(0, 1);
-      } else if (cr < text.size() - 1) {
-        Append(text.first(cr), tick_);
-        AppendLineBreak(tick_);
-        text.remove(0, cr + 1);
-      } else {
-        text.chop(1);
-        if (!isBlankLine(text)) Append(text, tick_);
-        AppendLineBreak(tick_);
-        text.clear();
-      }
-    }
-    if (!isBlankLine(text)) Append(text, tick_);
   }
 
   void AppendLineBreak(std::int32_t tick) { Append(kLineBreakText, tick); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <mutex>
 #include <new>
 #include <span>
 #include <vector>
@@ -342,11 +343,16 @@ bool IsEmptyLyricsTrack(const TMyTrack& track) {
   return (text == "Lyrics" || text == "Koevrant") && HoldsOnlyPortNameAndEnd(track);
 }
 
+// A song of empty "Lyrics" tracks alone still keeps its own: a file without a
+// track would not open again.
 TFormat1File TrackByTrack(const TSongModel& song) {
   TFormat1File result;
   TMidiFileEncoder file(1, song.SourceTimeBase);
+  const bool onlyEmptyLyrics =
+      std::all_of(song.MidiTrack.begin(), song.MidiTrack.end(), IsEmptyLyricsTrack);
   for (const TMyTrack& track : song.MidiTrack) {
-    if (IsEmptyLyricsTrack(track)) continue;
+    const bool keptAlone = onlyEmptyLyrics && &track == &song.MidiTrack.back();
+    if (IsEmptyLyricsTrack(track) && !keptAlone) continue;
     file.PutTrack(track.TrkFirstEvent);
     for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
       if (IsMetaEvent(*e, kLyricMetaType) && TextOf(*e).contains('_'))
@@ -395,4 +401,13 @@ TFormat1Form Format1FormOf(const TSongModel& song) {
 TFormat1File EncodeFormat1(const TSongModel& song) {
   if (Format1FormOf(song) == TFormat1Form::TrackByTrack) return TrackByTrack(song);
   return TFormat1File{TSpreadForm(song).Bytes(), {}};
+}
+
+QByteArray EncodeFormat1AsSaved(TSongModel& song) {
+  TFormat1File file = EncodeFormat1(song);
+  if (!file.LyricsWithUnderscores.empty()) {
+    const std::lock_guard lock(song.ChainMutex());
+    for (PtrMidiEvent lyric : file.LyricsWithUnderscores) lyric->Meta.replace('_', ' ');
+  }
+  return std::move(file.Bytes);
 }

@@ -27,6 +27,9 @@ struct TFormat1File {
   std::vector<PtrMidiEvent> LyricsWithUnderscores;
 };
 TFormat1File EncodeFormat1(const TSongModel& song);
+// The format 1 bytes as SaveToFileFormat1 stores them: the song's own lyric
+// events take the blanks that the file holds in place of their "_".
+QByteArray EncodeFormat1AsSaved(TSongModel& song);
 
 // The track name of a format 0 file whose song has none: the file name without
 // its folder and its last extension, a leading a-z upper-cased.

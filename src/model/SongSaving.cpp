@@ -1,6 +1,5 @@
 // Saving a song: the whole file is encoded first, then it replaces the target
 // in one step, so a failure leaves the old file as it was.
-#include <mutex>
 #include <new>
 
 #include "base/Language.h"
@@ -94,12 +93,8 @@ bool TSongModel::SaveToFileFormat0(const QString& NewFileName) {
 
 bool TSongModel::SaveToFileFormat1(const QString& NewFileName) {
   if (!MidiFileLoaded) return false;
-  const TFormat1File file = Encoded([&] { return EncodeFormat1(*this); });
-  if (!file.LyricsWithUnderscores.empty()) {
-    const std::lock_guard lock(ChainMutex());
-    for (PtrMidiEvent lyric : file.LyricsWithUnderscores) lyric->Meta.replace('_', ' ');
-  }
+  const QByteArray bytes = Encoded([&] { return EncodeFormat1AsSaved(*this); });
   const bool trackByTrack = Format1FormOf(*this) == TFormat1Form::TrackByTrack;
   const TSaveForm form = trackByTrack ? TSaveForm::TrackByTrack : TSaveForm::Spread;
-  return StoreSongFile(form, NewFileName, file.Bytes);
+  return StoreSongFile(form, NewFileName, bytes);
 }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,18 +83,54 @@ TFinalTarget FollowLinks(QByteArray path) {
   return target;
 }
 
+constexpr char kSuffixChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr qsizetype kSuffixLength = 8;
+
 QByteArray RandomSuffix() {
-  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   QByteArray suffix;
-  for (int i = 0; i < 8; ++i)
-    suffix += kChars[QRandomGenerator::global()->bounded(int(sizeof kChars - 1))];
+  for (qsizetype i = 0; i < kSuffixLength; ++i)
+    suffix += kSuffixChars[QRandomGenerator::global()->bounded(int(sizeof kSuffixChars - 1))];
   return suffix;
 }
 
+// The name of every temporary file of a target is "." + the target's name +
+// "." + a random suffix; this is the part before the suffix.
+QByteArray TemporaryNamePrefix(const QByteArray& target) {
+  return "." + BaseNameOf(target).left(kMaxTempBaseBytes) + '.';
+}
+
+QByteArray TemporaryPathPrefix(const QByteArray& target) {
+  return FolderOf(target) + '/' + TemporaryNamePrefix(target);
+}
+
+bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& prefix) {
+  if (name.size() != prefix.size() + kSuffixLength || !name.startsWith(prefix)) return false;
+  const QByteArray suffix = name.mid(prefix.size());
+  return std::all_of(suffix.begin(), suffix.end(),
+                     [](char c) { return c != '\0' && std::strchr(kSuffixChars, c); });
+}
+
+// Removes what interrupted saves of `target` left beside it: regular files of
+// ours named exactly as our temporary files of that target are. Whatever fails
+// here leaves the save as it is.
+void RemoveLeftovers(const QByteArray& target) {
+  DIR* folder = ::opendir(FolderOf(target).constData());
+  if (!folder) return;
+  const QByteArray prefix = TemporaryNamePrefix(target);
+  const int folderFd = ::dirfd(folder);
+  while (const dirent* entry = ::readdir(folder)) {
+    if (!IsTemporaryNameOf(QByteArray(entry->d_name), prefix)) continue;
+    struct stat info {};
+    if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+      ::unlinkat(folderFd, entry->d_name, 0);
+  }
+  ::closedir(folder);
+}
+
 // Creates the hidden temporary file beside `target`; -1 with errno on failure.
-int CreateTemporary(const QByteArray& target, QByteArray& tempPath) {
-  const QByteArray prefix =
-      FolderOf(target) + "/." + BaseNameOf(target).left(kMaxTempBaseBytes) + '.';
+int CreateNamedTemporary(const QByteArray& target, QByteArray& tempPath) {
+  const QByteArray prefix = TemporaryPathPrefix(target);
   for (int attempt = 0; attempt < kMaxTempNameTries; ++attempt) {
     tempPath = prefix + RandomSuffix();
     const int fd = ::open(tempPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -99,6 +138,41 @@ int CreateTemporary(const QByteArray& target, QByteArray& tempPath) {
   }
   errno = EEXIST;
   return -1;
+}
+
+// Creates a file without a name in the target's folder: a save killed before it
+// is given its name leaves nothing behind. -1 with errno on failure; errno is
+// EOPNOTSUPP when the file system (or the kernel) has no such files.
+int CreateUnnamedTemporary(const QByteArray& target) {
+  if (g_faults.NoUnnamedFiles) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  // Without /proc only a privileged process could give the file its name.
+  if (::geteuid() != 0 && ::access("/proc/self/fd", F_OK) != 0) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  const int fd = ::open(FolderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0 && (errno == EISDIR || errno == EINVAL)) errno = EOPNOTSUPP;
+  return fd;
+}
+
+// Gives the unnamed file `fd` a temporary name beside `target`; 0 or the errno.
+// Linking through /proc needs no privilege; an empty path does without /proc.
+int NameTemporary(int fd, const QByteArray& target, QByteArray& tempPath) {
+  const QByteArray prefix = TemporaryPathPrefix(target);
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  for (int attempt = 0; attempt < kMaxTempNameTries; ++attempt) {
+    const QByteArray name = prefix + RandomSuffix();
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0 ||
+        (errno == ENOENT && ::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0)) {
+      tempPath = name;
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
 // Gives the temporary file the owner and mode of the file it replaces. The owner
@@ -126,6 +200,14 @@ ssize_t WriteSome(int fd, const char* data, std::int64_t offset, std::int64_t co
       return -1;
     }
     count = std::min(count, room);
+  }
+  if (g_faults.StopAfter) {
+    if (offset == *g_faults.StopAfter) {
+      g_faults.StopAfter.reset();
+      ::raise(SIGSTOP);
+    } else if (offset < *g_faults.StopAfter) {
+      count = std::min(count, *g_faults.StopAfter - offset);
+    }
   }
   return ::write(fd, data + offset, std::size_t(count));
 }
@@ -162,17 +244,27 @@ void FlushFolder(const QByteArray& folder) {
   ::close(fd);
 }
 
-// Writes, flushes, closes and renames; the caller removes the temporary file
-// when this fails.
-TReplaceResult FillAndRename(int fd, const QByteArray& tempPath, const QByteArray& target,
-                             const QByteArray& bytes) {
-  TReplaceResult result = WriteAll(fd, bytes);
-  if (result.Outcome == TReplaceOutcome::Replaced && ::fsync(fd) != 0)
+bool Succeeded(const TReplaceResult& result) { return result.Outcome == TReplaceOutcome::Replaced; }
+
+// Gives the open temporary file the old file's identity and the bytes, a name
+// when it has none yet, closes it and renames it over the target. Whatever
+// fails, no temporary file is left.
+TReplaceResult FillAndRename(int fd, QByteArray tempPath, const TFinalTarget& target,
+                             std::optional<mode_t> mode, const QByteArray& bytes) {
+  TReplaceResult result;
+  if (mode && !TakeOverIdentity(fd, target.Info, *mode))
+    result = Failure(TReplaceOutcome::CannotCreate, errno);
+  if (Succeeded(result)) result = WriteAll(fd, bytes);
+  if (Succeeded(result) && ::fsync(fd) != 0) result = Failure(TReplaceOutcome::IOError, errno);
+  if (Succeeded(result) && tempPath.isEmpty())
+    if (const int error = NameTemporary(fd, target.Path, tempPath))
+      result = Failure(TReplaceOutcome::IOError, error);
+  if (::close(fd) != 0 && errno != EINTR && Succeeded(result))
     result = Failure(TReplaceOutcome::IOError, errno);
-  if (::close(fd) != 0 && errno != EINTR && result.Outcome == TReplaceOutcome::Replaced)
-    result = Failure(TReplaceOutcome::IOError, errno);
-  if (result.Outcome != TReplaceOutcome::Replaced) return result;
-  if (const int error = RenameOver(tempPath, target)) return Failure(TReplaceOutcome::IOError, error);
+  if (Succeeded(result))
+    if (const int error = RenameOver(tempPath, target.Path))
+      result = Failure(TReplaceOutcome::IOError, error);
+  if (!Succeeded(result) && !tempPath.isEmpty()) ::unlink(tempPath.constData());
   return result;
 }
 
@@ -205,21 +297,13 @@ TReplaceResult ReplaceFile(const QString& path, const QByteArray& bytes) {
     mode = check.Mode;
   }
 
-  QByteArray tempPath;
-  const int fd = CreateTemporary(target.Path, tempPath);
+  RemoveLeftovers(target.Path);
+  QByteArray tempPath;  // stays empty while the file has no name
+  int fd = CreateUnnamedTemporary(target.Path);
+  if (fd < 0 && errno == EOPNOTSUPP) fd = CreateNamedTemporary(target.Path, tempPath);
   if (fd < 0) return Failure(TReplaceOutcome::CannotCreate, errno);
-  if (mode && !TakeOverIdentity(fd, target.Info, *mode)) {
-    const int error = errno;
-    ::close(fd);
-    ::unlink(tempPath.constData());
-    return Failure(TReplaceOutcome::CannotCreate, error);
-  }
-  const TReplaceResult result = FillAndRename(fd, tempPath, target.Path, bytes);
-  if (result.Outcome != TReplaceOutcome::Replaced) {
-    ::unlink(tempPath.constData());
-    return result;
-  }
-  FlushFolder(FolderOf(target.Path));
+  const TReplaceResult result = FillAndRename(fd, tempPath, target, mode, bytes);
+  if (Succeeded(result)) FlushFolder(FolderOf(target.Path));
   return result;
 }
 

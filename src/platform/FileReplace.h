@@ -1,7 +1,11 @@
 #pragma once
-// Replacing a file safely: the new content goes into a hidden temporary file in
-// the target's folder, is flushed to disk and then renamed over the target, so a
+// Replacing a file safely: the new content goes into a temporary file in the
+// target's folder, is flushed to disk and then renamed over the target, so a
 // failure at any point leaves the old file as it was and no temporary file behind.
+// Where the file system allows it the temporary file has no name until just
+// before the rename, so even a killed save leaves nothing; elsewhere it is the
+// hidden ".<target name>.<8 random letters or digits>", and such files that an
+// interrupted save left are removed by the next save of the same target.
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -39,8 +43,11 @@ TTargetCheck CheckExistingTarget(mode_t mode, uid_t owner, uid_t caller, bool wr
 
 // Faults to inject into the next replacements until reset.
 struct TReplaceFaults {
-  std::optional<std::int64_t> CutWriteAfter;  // the disk is full after n bytes
-  bool FailWrite = false;                     // the first write fails with EIO
-  bool FailRename = false;                    // the rename fails with EIO
+  std::optional<std::int64_t> CutWriteAfter{};  // the disk is full after n bytes
+  bool FailWrite = false;                       // the first write fails with EIO
+  bool FailRename = false;                      // the rename fails with EIO
+  bool NoUnnamedFiles = false;                  // the file system has no unnamed files
+  // The process stops itself (SIGSTOP) once n bytes are written, to be killed there.
+  std::optional<std::int64_t> StopAfter{};
 };
 void SetReplaceFaultsForTests(const TReplaceFaults& faults);  // {} resets

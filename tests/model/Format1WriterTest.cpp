@@ -390,3 +390,15 @@ TEST(TrackByTrackForm, CountsEveryTrackInTheHeader) {
   EXPECT_EQ(bytes.mid(10, 2).toHex(' '), QByteArray("01 2c"));
   EXPECT_EQ(ParseWrittenFile(bytes).Chunks.size(), 300u);
 }
+
+TEST(TrackByTrackForm, ASongWithoutTracksKeepsItsLyricsTrackAndOpensAgain) {
+  // A header without tracks, padded to the shortest file that opens.
+  TSongModel song;
+  LoadFixture(song, TSmfFile(1, 96).Bytes() + QByteArray(10, '\0'));
+  ASSERT_EQ(song.NumberOfSourceTracks, 0);
+  const QByteArray bytes = EncodeFormat1(song).Bytes;
+  EXPECT_EQ(Names(ParseWrittenFile(bytes)), QByteArrayList({"Lyrics"}));
+  TSongModel reopened;
+  LoadFixture(reopened, bytes);
+  EXPECT_EQ(EncodeFormat1(reopened).Bytes, bytes);
+}

@@ -11,6 +11,7 @@
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/TestFiles.h"
+#include "LyricsSong.h"
 #include "support/WrittenFile.h"
 
 namespace {
@@ -80,3 +81,37 @@ TEST_P(SaveRoundTrip, SavedSongsLoadAndSaveAgainToTheSameBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestSongs, SaveRoundTrip, testing::ValuesIn(MidiFiles()), TestName);
+
+// The syllables of texts that writing them back splits into events of their
+// own (lines, slash lines, control characters, blank lines, comments) are the
+// same after a save and a second opening, in either format.
+TEST(SaveRoundTrip, TheSyllablesOfASavedSongOpenAgainAsTheyWere) {
+  constexpr int L = kLyricType, T = kTextType;
+  const TTextTrack lyrics = {{0, L, "Song"},
+                             {480, L, "a\tb\rc\x01"},
+                             {600, L, "xy "},
+                             {960, L, "/e\tf"},
+                             {1200, L, "/g\rh\x13"},
+                             {1440, L, "i\r \r/j\r%k"},
+                             {1700, L, "//l"},
+                             {1800, L, "m\r"},
+                             {1850, L,
+                              "n\n\x01"
+                              "d\n\x01 \n\x0b\x01/"}};
+  const TTextTrack karaoke = {{0, T, "@TTitle"}, {480, T, "\\Hel"}, {600, T, "lo\r/ \\x"},
+                              {960, T, " \\wor"}, {1200, T, "ld\r%no"}, {1440, T, "end"}};
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("saved.mid"));
+  for (const TTextTrack& track : {lyrics, karaoke}) {
+    for (const TSave save : {&TSongModel::SaveToFileFormat0, &TSongModel::SaveToFileFormat1}) {
+      TSongModel song;
+      LoadFixture(song, LyricsTestFile({track}));
+      const TEntries loaded = Entries(song);
+      ASSERT_GT(loaded.size(), 5u);
+      ASSERT_TRUE((song.*save)(path));
+      TSongModel reopened;
+      reopened.LoadSongFile(path);
+      EXPECT_EQ(Entries(reopened), loaded);
+    }
+  }
+}

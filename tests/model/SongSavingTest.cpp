@@ -164,28 +164,87 @@ TEST(SongSaving, ReplacesTheFileWithTheEncodedSong) {
   }
 }
 
-TEST(SongSaving, ShortWrite) {
-  for (const TWriter writer : kWriters) {
-    SCOPED_TRACE(WriterName(writer));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("100%2 full %1.mid"));
-    WriteTestFile(path, kOldContent);
-    const TReplaceFaultScope faults({.CutWriteAfter = 10});
-    ExpectFailedSave(writer, TFailure::ShortWrite, path, 10);
+// Whether the temporary file has no name until the rename (where the file
+// system allows it) or the named one, a failure leaves nothing of it.
+TEST(SongSaving, AFullDiskKeepsTheOldSong) {
+  for (const bool named : {false, true}) {
+    for (const TWriter writer : kWriters) {
+      SCOPED_TRACE(WriterName(writer) + (named ? " named" : " unnamed"));
+      QTemporaryDir dir;
+      const QString path = dir.filePath(QStringLiteral("100%2 full %1.mid"));
+      WriteTestFile(path, kOldContent);
+      const TReplaceFaultScope faults({.CutWriteAfter = 10, .NoUnnamedFiles = named});
+      ExpectFailedSave(writer, TFailure::ShortWrite, path, 10);
+    }
   }
 }
 
 TEST(SongSaving, WriteAndRenameFailures) {
-  for (const TWriter writer : kWriters) {
-    for (const TReplaceFaults& fault :
-         {TReplaceFaults{std::nullopt, true, false}, TReplaceFaults{std::nullopt, false, true}}) {
-      SCOPED_TRACE(WriterName(writer) + (fault.FailWrite ? " write" : " rename"));
-      QTemporaryDir dir;
-      const QString path = dir.filePath(QStringLiteral("song.mid"));
-      WriteTestFile(path, kOldContent);
-      const TReplaceFaultScope faults(fault);
-      ExpectFailedSave(writer, TFailure::IOError, path);
+  for (const bool named : {false, true}) {
+    for (const TWriter writer : kWriters) {
+      for (const bool rename : {false, true}) {
+        SCOPED_TRACE(WriterName(writer) + (named ? " named" : " unnamed") +
+                     (rename ? " rename" : " write"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("song.mid"));
+        WriteTestFile(path, kOldContent);
+        const TReplaceFaultScope faults(
+            {.FailWrite = !rename, .FailRename = rename, .NoUnnamedFiles = named});
+        ExpectFailedSave(writer, TFailure::IOError, path);
+      }
     }
+  }
+}
+
+// A folder in which the user may not create files: the save says it cannot
+// write there. Root may create files anywhere, so root tries it as "nobody".
+TEST(SongSaving, AReadOnlyFolderKeepsTheOldSong) {
+  QTemporaryDir dir;
+  const QString folder = dir.filePath(QStringLiteral("read-only"));
+  const QString path = folder + QStringLiteral("/song.mid");
+  WriteTestFile(path, kOldContent);
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+  const auto failedSaves = [&] {
+    for (const TWriter writer : kWriters) {
+      SCOPED_TRACE(WriterName(writer));
+      ExpectFailedSave(writer, TFailure::CannotCreate, path);
+    }
+  };
+  if (::geteuid() != 0) return failedSaves();
+  constexpr uid_t kNobody = 65534;
+  EXPECT_EXIT(
+      {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+        failedSaves();
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(FolderEntries(folder), QStringList{QStringLiteral("song.mid")});
+  EXPECT_EQ(ReadTestFile(path), kOldContent);
+}
+
+TEST(SongSaving, RemovesWhatInterruptedSavesOfTheSongLeftAndNothingElse) {
+  for (const TWriter writer : kWriters) {
+    SCOPED_TRACE(WriterName(writer));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("song.mid"));
+    WriteTestFile(path, kOldContent);
+    const QStringList kept = {QStringLiteral(".other.mid.Q7r2Xk9B"),
+                              QStringLiteral(".song.mid.bak"), QStringLiteral("song.mid")};
+    for (const QString& name :
+         {QStringLiteral(".song.mid.Q7r2Xk9B"), QStringLiteral(".song.mid.bak"),
+          QStringLiteral(".other.mid.Q7r2Xk9B")})
+      WriteTestFile(dir.filePath(name), kOldContent);
+    TSaving saving(writer);
+    TNotifyRecorder messages;
+    EXPECT_TRUE(saving.Save(path));
+    EXPECT_TRUE(messages.Messages.empty());
+    EXPECT_EQ(ReadTestFile(path), saving.Expected(path));
+    QStringList entries = FolderEntries(dir.path());
+    entries.sort();
+    EXPECT_EQ(entries, kept);
   }
 }
 

@@ -3,8 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <csignal>
+#include <ctime>
+#include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/FileReplace.h"
@@ -37,16 +42,28 @@ QStringList Entries(const QString& folder) {
 const QByteArray kOld = QByteArrayLiteral("old content");
 const QByteArray kNew = QByteArrayLiteral("MThd new content of the song");
 
+// Both kinds of temporary file: unnamed until the rename where the file
+// system allows it, and the named one where it does not.
+struct TTemporaryKind {
+  const char* Name;
+  bool NoUnnamedFiles;
+};
+constexpr TTemporaryKind kTemporaryKinds[] = {{"unnamed", false}, {"named", true}};
+
 }  // namespace
 
 TEST(FileReplace, CreatesANewFileWithTheUmaskModeAndLeavesNothingElse) {
-  QTemporaryDir dir;
-  const QString target = dir.filePath(QStringLiteral("new song.mid"));
-  const TReplaceResult result = ReplaceFile(target, kNew);
-  EXPECT_EQ(result.Outcome, TReplaceOutcome::Replaced);
-  EXPECT_EQ(ReadTestFile(target), kNew);
-  EXPECT_EQ(ModeOf(target), 0666 & ~CurrentUmask());
-  EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("new song.mid")});
+  for (const TTemporaryKind& kind : kTemporaryKinds) {
+    SCOPED_TRACE(kind.Name);
+    const TFaultScope faults({.NoUnnamedFiles = kind.NoUnnamedFiles});
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("new song.mid"));
+    const TReplaceResult result = ReplaceFile(target, kNew);
+    EXPECT_EQ(result.Outcome, TReplaceOutcome::Replaced);
+    EXPECT_EQ(ReadTestFile(target), kNew);
+    EXPECT_EQ(ModeOf(target), 0666 & ~CurrentUmask());
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("new song.mid")});
+  }
 }
 
 TEST(FileReplace, ReplacesAnExistingFileKeepingItsMode) {
@@ -54,17 +71,20 @@ TEST(FileReplace, ReplacesAnExistingFileKeepingItsMode) {
     mode_t Before, After;
   };
   // A read-only file of our own gets the owner's write bit and nothing else.
-  for (const TCase& c : {TCase{0640, 0640}, TCase{0604, 0604}, TCase{0444, 0644},
-                         TCase{0400, 0600}, TCase{0555, 0755}}) {
-    SCOPED_TRACE(c.Before);
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("song.mid"));
-    WriteTestFile(target, kOld);
-    SetMode(target, c.Before);
-    EXPECT_EQ(ReplaceFile(target, kNew).Outcome, TReplaceOutcome::Replaced);
-    EXPECT_EQ(ReadTestFile(target), kNew);
-    EXPECT_EQ(ModeOf(target), c.After);
-    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("song.mid")});
+  for (const TTemporaryKind& kind : kTemporaryKinds) {
+    for (const TCase& c : {TCase{0640, 0640}, TCase{0604, 0604}, TCase{0444, 0644},
+                           TCase{0400, 0600}, TCase{0555, 0755}}) {
+      SCOPED_TRACE(testing::Message() << kind.Name << " " << std::oct << c.Before);
+      const TFaultScope faults({.NoUnnamedFiles = kind.NoUnnamedFiles});
+      QTemporaryDir dir;
+      const QString target = dir.filePath(QStringLiteral("song.mid"));
+      WriteTestFile(target, kOld);
+      SetMode(target, c.Before);
+      EXPECT_EQ(ReplaceFile(target, kNew).Outcome, TReplaceOutcome::Replaced);
+      EXPECT_EQ(ReadTestFile(target), kNew);
+      EXPECT_EQ(ModeOf(target), c.After);
+      EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("song.mid")});
+    }
   }
 }
 
@@ -102,31 +122,34 @@ TEST(FileReplace, FailuresKeepTheOldFileAndRemoveTheTemporaryOne) {
     std::int64_t Written;
   };
   const TCase cases[] = {
-      {"disk full after 5 bytes", {5, false, false}, TReplaceOutcome::ShortWrite, 5},
-      {"disk full at once", {0, false, false}, TReplaceOutcome::ShortWrite, 0},
-      {"write error", {std::nullopt, true, false}, TReplaceOutcome::IOError, 0},
-      {"rename error", {std::nullopt, false, true}, TReplaceOutcome::IOError, 0},
+      {"disk full after 5 bytes", {.CutWriteAfter = 5}, TReplaceOutcome::ShortWrite, 5},
+      {"disk full at once", {.CutWriteAfter = 0}, TReplaceOutcome::ShortWrite, 0},
+      {"write error", {.FailWrite = true}, TReplaceOutcome::IOError, 0},
+      {"rename error", {.FailRename = true}, TReplaceOutcome::IOError, 0},
   };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Name);
-    QTemporaryDir dir;
-    const QString target = dir.filePath(QStringLiteral("song.mid"));
-    WriteTestFile(target, kOld);
-    SetMode(target, 0444);
-    TReplaceResult result;
-    {
-      TFaultScope faults(c.Faults);
-      result = ReplaceFile(target, kNew);
+  for (const TTemporaryKind& kind : kTemporaryKinds) {
+    for (TCase c : cases) {
+      SCOPED_TRACE(std::string(kind.Name) + " " + c.Name);
+      c.Faults.NoUnnamedFiles = kind.NoUnnamedFiles;
+      QTemporaryDir dir;
+      const QString target = dir.filePath(QStringLiteral("song.mid"));
+      WriteTestFile(target, kOld);
+      SetMode(target, 0444);
+      TReplaceResult result;
+      {
+        TFaultScope faults(c.Faults);
+        result = ReplaceFile(target, kNew);
+      }
+      EXPECT_EQ(result.Outcome, c.Outcome);
+      EXPECT_NE(result.Error, 0);
+      if (c.Outcome == TReplaceOutcome::ShortWrite) {
+        EXPECT_EQ(result.Written, c.Written);
+        EXPECT_EQ(result.Length, kNew.size());
+      }
+      EXPECT_EQ(ReadTestFile(target), kOld);
+      EXPECT_EQ(ModeOf(target), 0444u);
+      EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("song.mid")});
     }
-    EXPECT_EQ(result.Outcome, c.Outcome);
-    EXPECT_NE(result.Error, 0);
-    if (c.Outcome == TReplaceOutcome::ShortWrite) {
-      EXPECT_EQ(result.Written, c.Written);
-      EXPECT_EQ(result.Length, kNew.size());
-    }
-    EXPECT_EQ(ReadTestFile(target), kOld);
-    EXPECT_EQ(ModeOf(target), 0444u);
-    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("song.mid")});
   }
 }
 
@@ -177,5 +200,188 @@ TEST(FileReplace, DecidesHowAnExistingTargetMayBeReplaced) {
     if (!c.Refusal) {
       EXPECT_EQ(check.Mode, c.NewMode);
     }
+  }
+}
+
+TEST(FileReplace, RemovesWhatInterruptedSavesOfTheSameTargetLeft) {
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("song.mid"));
+  WriteTestFile(target, kOld);
+  const QStringList leftovers = {QStringLiteral(".song.mid.Ab3dE9xZ"),
+                                 QStringLiteral(".song.mid.00000000")};
+  // Similar names that are not temporary files of this target, and things of
+  // the right name that are no regular file.
+  const QStringList others = {
+      QStringLiteral(".other.mid.Ab3dE9xZ"), QStringLiteral(".song.mid.bak"),
+      QStringLiteral("song.mid.Ab3dE9xZ"),   QStringLiteral(".song.mid.Ab3dE9x"),
+      QStringLiteral(".song.mid.Ab3dE9xZ1"), QStringLiteral(".song.mid.Ab3d-9xZ"),
+      QStringLiteral(".song.mid.Ab3d.9xZ"),  QStringLiteral(".song.mid.Ab3dE9xZ.mid"),
+      QStringLiteral("..song.mid.Ab3dE9xZ"), QStringLiteral(".song.MID.Ab3dE9xZ")};
+  for (const QString& name : leftovers + others) WriteTestFile(dir.filePath(name), kOld);
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".song.mid.Folder78")));
+  const QString linked = dir.filePath(QStringLiteral("linked.mid"));
+  WriteTestFile(linked, kOld);
+  ASSERT_EQ(
+      ::symlink("linked.mid",
+                QFile::encodeName(dir.filePath(QStringLiteral(".song.mid.Link5678"))).constData()),
+      0);
+
+  EXPECT_EQ(ReplaceFile(target, kNew).Outcome, TReplaceOutcome::Replaced);
+  EXPECT_EQ(ReadTestFile(target), kNew);
+  QStringList kept =
+      others + QStringList{QStringLiteral("song.mid"), QStringLiteral(".song.mid.Folder78"),
+                           QStringLiteral("linked.mid"), QStringLiteral(".song.mid.Link5678")};
+  kept.sort();
+  EXPECT_EQ(Entries(dir.path()), kept);
+  for (const QString& name : others)
+    EXPECT_EQ(ReadTestFile(dir.filePath(name)), kOld) << name.toStdString();
+  EXPECT_EQ(ReadTestFile(linked), kOld);
+}
+
+TEST(FileReplace, ALeftoverOfAnotherUserStays) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("song.mid"));
+  const QString foreign = dir.filePath(QStringLiteral(".song.mid.Ab3dE9xZ"));
+  WriteTestFile(foreign, kOld);
+  ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+  EXPECT_EQ(ReplaceFile(target, kNew).Outcome, TReplaceOutcome::Replaced);
+  EXPECT_EQ(ReadTestFile(foreign), kOld);
+}
+
+TEST(FileReplace, TheLeftoversOfALongNameAreFoundByItsShortenedName) {
+  QTemporaryDir dir;
+  const QString name = QString(230, QLatin1Char('n')) + QStringLiteral(".mid");
+  const QString leftover = QLatin1Char('.') + name.left(200) + QStringLiteral(".x1Y2z3W4");
+  WriteTestFile(dir.filePath(leftover), kOld);
+  EXPECT_EQ(ReplaceFile(dir.filePath(name), kNew).Outcome, TReplaceOutcome::Replaced);
+  EXPECT_EQ(Entries(dir.path()), QStringList{name});
+}
+
+namespace {
+
+// A save in a child process that the test stops or kills.
+class TSaveChild {
+ public:
+  // Forks; the child tells it has started through a pipe, replaces `target`
+  // with `bytes` under `faults` and ends.
+  TSaveChild(const QString& target, const QByteArray& bytes, const TReplaceFaults& faults) {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      SetReplaceFaultsForTests(faults);
+      const char started = 1;
+      const bool told = ::write(ready[1], &started, 1) == 1;
+      ::_exit(told && ReplaceFile(target, bytes).Outcome == TReplaceOutcome::Replaced ? 0 : 1);
+    }
+    ::close(ready[1]);
+    char started = 0;
+    if (pid_ < 0 || ::read(ready[0], &started, 1) != 1) pid_ = -1;
+    ::close(ready[0]);
+  }
+  ~TSaveChild() {
+    if (pid_ > 0) Kill();
+  }
+  bool Started() const { return pid_ > 0; }
+
+  // Waits until the child has stopped itself.
+  bool WaitUntilStopped() {
+    int status = 0;
+    return ::waitpid(pid_, &status, WUNTRACED) == pid_ && WIFSTOPPED(status);
+  }
+  // True when the child ended by itself with the file replaced.
+  bool Finish() {
+    int status = 0;
+    const bool ended = ::waitpid(pid_, &status, 0) == pid_;
+    pid_ = -1;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  void Kill() {
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// A large song and the smaller one it replaces, different in every byte.
+const QByteArray& LargeSong() {
+  static const QByteArray song(4 << 20, 'n');
+  return song;
+}
+const QByteArray& OldSong() {
+  static const QByteArray song(1 << 20, 'o');
+  return song;
+}
+
+}  // namespace
+
+TEST(FileReplace, ASaveKilledWhileWritingLeavesNothingOnceTheFileSystemAllows) {
+  const QByteArray &oldBytes = OldSong(), &newBytes = LargeSong();
+  for (const TTemporaryKind& kind : kTemporaryKinds) {
+    SCOPED_TRACE(kind.Name);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("song.mid"));
+    WriteTestFile(target, oldBytes);
+    TSaveChild child(target, newBytes,
+                     {.NoUnnamedFiles = kind.NoUnnamedFiles, .StopAfter = 1 << 20});
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.WaitUntilStopped());
+    // Stopped with a part of the new song written, then killed there.
+    EXPECT_EQ(Entries(dir.path()).size(), kind.NoUnnamedFiles ? 2 : 1);
+    child.Kill();
+    EXPECT_EQ(ReadTestFile(target), oldBytes);
+    EXPECT_EQ(Entries(dir.path()).size(), kind.NoUnnamedFiles ? 2 : 1);
+    // The next save removes what the killed one left.
+    EXPECT_EQ(ReplaceFile(target, newBytes).Outcome, TReplaceOutcome::Replaced);
+    EXPECT_EQ(Entries(dir.path()), QStringList{QStringLiteral("song.mid")});
+    EXPECT_EQ(ReadTestFile(target), newBytes);
+  }
+}
+
+// Kills at random instants of a save, with either kind of temporary file: the
+// target is each time the old file or the new one, whole, and the next save
+// leaves no other file.
+TEST(FileReplace, ASaveKilledAtAnyInstantLeavesTheOldOrTheNewFileWhole) {
+  constexpr int kRounds = 50;
+  const QByteArray &oldBytes = OldSong(), &newBytes = LargeSong();
+  QTemporaryDir dir;
+  const QString target = dir.filePath(QStringLiteral("song.mid"));
+  for (const TTemporaryKind& kind : kTemporaryKinds) {
+    SCOPED_TRACE(kind.Name);
+    const TReplaceFaults faults{.NoUnnamedFiles = kind.NoUnnamedFiles};
+    // How long one whole save takes; the kills fall within it and a little after.
+    ASSERT_EQ(ReplaceFile(target, oldBytes).Outcome, TReplaceOutcome::Replaced);
+    QElapsedTimer clock;
+    clock.start();
+    TSaveChild whole(target, newBytes, faults);
+    ASSERT_TRUE(whole.Started());
+    ASSERT_TRUE(whole.Finish());
+    const qint64 saveNs = clock.nsecsElapsed();
+    std::mt19937_64 random(testing::UnitTest::GetInstance()->random_seed());
+    std::uniform_int_distribution<qint64> instant(0, saveNs + saveNs / 5);
+    ASSERT_EQ(ReplaceFile(target, oldBytes).Outcome, TReplaceOutcome::Replaced);
+    int old = 0;
+    for (int round = 0; round < kRounds / 2; ++round) {
+      SCOPED_TRACE(round);
+      TSaveChild child(target, newBytes, faults);
+      ASSERT_TRUE(child.Started());
+      const qint64 delay = instant(random);
+      const timespec pause{time_t(delay / 1000000000), long(delay % 1000000000)};
+      ::nanosleep(&pause, nullptr);
+      child.Kill();
+      const QByteArray found = ReadTestFile(target);
+      ASSERT_TRUE(found == oldBytes || found == newBytes) << found.size() << " bytes";
+      old += found == oldBytes;
+      ASSERT_EQ(ReplaceFile(target, oldBytes).Outcome, TReplaceOutcome::Replaced);
+      ASSERT_EQ(Entries(dir.path()), QStringList{QStringLiteral("song.mid")});
+    }
+    RecordProperty(std::string(kind.Name) + " kills that left the old file", old);
+    RecordProperty(std::string(kind.Name) + " save ms", int(saveNs / 1000000));
   }
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "base/Win1252.h"
 #include "model/ChainEdit.h"
@@ -28,18 +26,67 @@ bool IsPortEvent(const TypMidiEvent& e) {
 
 bool IsEndOfTrack(const TypMidiEvent& e) { return e.Command == 0xFF && e.MType == 0x2F; }
 
-// Which chain links each node, for the pointers that must point into one.
+TEventRecount RecountNodes(const std::vector<PtrMidiEvent>& nodes) {
+  TEventRecount recount;
+  for (PtrMidiEvent e : nodes) {
+    if (e->Command != 0xFF || !IsUncountedMetaType(e->MType))
+      ++recount.Counted;
+    else if (IsXFChordEvent(*e))
+      ++recount.XFChords;
+  }
+  return recount;
+}
+
+// How many nodes a chain has up to the first one met again: Brent's cycle
+// finding, linear in time and without remembering the nodes.
+std::size_t DistinctNodes(PtrMidiEvent first) {
+  if (!first) return 0;
+  std::size_t power = 1, cycle = 1, count = 1;
+  PtrMidiEvent tortoise = first, hare = first->NextEvent;
+  for (; hare && hare != tortoise; hare = hare->NextEvent, ++cycle, ++count) {
+    if (cycle == power) {
+      tortoise = hare;
+      power *= 2;
+      cycle = 0;
+    }
+  }
+  if (!hare) return count;
+  // The cycle is `cycle` nodes long; the nodes before it are found by walking
+  // two pointers that far apart until they meet.
+  PtrMidiEvent behind = first, ahead = first;
+  for (std::size_t i = 0; i < cycle; ++i) ahead = ahead->NextEvent;
+  std::size_t lead = 0;
+  for (; behind != ahead; behind = behind->NextEvent, ahead = ahead->NextEvent) ++lead;
+  return lead + cycle;
+}
+
+// Which chain links each node, for the pointers that must point into one: a
+// sorted table, built once all chains are known.
 class TChainIndex {
  public:
-  void Add(PtrMidiEvent node, std::size_t track) { owner_.emplace(node, track); }
-  bool Contains(PtrMidiEvent node) const { return owner_.count(node) != 0; }
+  void Add(const std::vector<PtrMidiEvent>& nodes, std::size_t track) {
+    for (PtrMidiEvent node : nodes) owners_.emplace_back(node, track);
+  }
+  // Sorts the table; true when no node is linked by two chains.
+  bool Seal() {
+    std::sort(owners_.begin(), owners_.end());
+    return std::adjacent_find(owners_.begin(), owners_.end(), [](const auto& a, const auto& b) {
+             return a.first == b.first;
+           }) == owners_.end();
+  }
+  bool Contains(PtrMidiEvent node) const { return Owner(node) != owners_.end(); }
   bool InTrack(PtrMidiEvent node, std::size_t track) const {
-    const auto it = owner_.find(node);
-    return it != owner_.end() && it->second == track;
+    const auto it = Owner(node);
+    return it != owners_.end() && it->second == track;
   }
 
  private:
-  std::unordered_map<PtrMidiEvent, std::size_t> owner_;
+  using TOwners = std::vector<std::pair<PtrMidiEvent, std::size_t>>;
+  TOwners::const_iterator Owner(PtrMidiEvent node) const {
+    const auto it = std::lower_bound(owners_.begin(), owners_.end(), std::pair{node, std::size_t{0}});
+    return it != owners_.end() && it->first == node ? it : owners_.end();
+  }
+  TOwners owners_;
 };
 
 class TChainChecker {
@@ -53,6 +100,8 @@ class TChainChecker {
                   .arg(song_.MidiTrack.size())
                   .arg(tracks)};
     for (std::size_t t = 0; t < tracks; ++t) CheckChain(t, t + 1 == tracks);
+    if (!index_.Seal()) violations_ << QStringLiteral("a node is linked by two chains");
+    CheckPlayCursors();
     CheckKeySignatures();
     CheckPointers();
     return violations_;
@@ -67,10 +116,7 @@ class TChainChecker {
     const TMyTrack& track = song_.MidiTrack[t];
     if (!track.TrkFirstEvent) return Fail(t, QStringLiteral("no first node"));
     const std::vector<PtrMidiEvent> nodes = ChainNodes(track);
-    for (PtrMidiEvent node : nodes) {
-      if (index_.Contains(node)) Fail(t, QStringLiteral("a node is linked by two chains"));
-      index_.Add(node, t);
-    }
+    index_.Add(nodes, t);
     if (nodes.back()->NextEvent) return Fail(t, QStringLiteral("the chain has a cycle"));
     if (!IsPortEvent(*nodes.front())) Fail(t, QStringLiteral("does not start with a port event"));
     CheckEnd(t, track, nodes);
@@ -79,9 +125,15 @@ class TChainChecker {
       CheckLyricsChain(t, nodes);
     else
       CheckOrder(t, nodes);
-    CheckCounter(t, track);
-    if (track.TrkPlayEvent && !index_.InTrack(track.TrkPlayEvent, t))
-      Fail(t, QStringLiteral("TrkPlayEvent points outside its chain"));
+    CheckCounter(t, nodes);
+  }
+
+  void CheckPlayCursors() {
+    for (std::size_t t = 0; t < song_.MidiTrack.size(); ++t) {
+      const PtrMidiEvent cursor = song_.MidiTrack[t].TrkPlayEvent;
+      if (cursor && !index_.InTrack(cursor, t))
+        Fail(t, QStringLiteral("TrkPlayEvent points outside its chain"));
+    }
   }
 
   void CheckEnd(std::size_t t, const TMyTrack& track, const std::vector<PtrMidiEvent>& nodes) {
@@ -132,8 +184,9 @@ class TChainChecker {
     }
   }
 
-  void CheckCounter(std::size_t t, const TMyTrack& track) {
-    const TEventRecount recount = RecountEvents(track);
+  void CheckCounter(std::size_t t, const std::vector<PtrMidiEvent>& nodes) {
+    const TMyTrack& track = song_.MidiTrack[t];
+    const TEventRecount recount = RecountNodes(nodes);
     if (track.TrkEventCounter < recount.Counted ||
         track.TrkEventCounter > recount.Counted + recount.XFChords)
       Fail(t, QStringLiteral("TrkEventCounter %1, recount %2 (+%3 XF chords)")
@@ -331,9 +384,10 @@ void CheckSyllables(QStringList& violations, const TSongModel& song, TSyllableTi
 }  // namespace
 
 std::vector<PtrMidiEvent> ChainNodes(const TMyTrack& track) {
+  const std::size_t count = DistinctNodes(track.TrkFirstEvent);
   std::vector<PtrMidiEvent> nodes;
-  std::unordered_set<PtrMidiEvent> seen;
-  for (PtrMidiEvent e = track.TrkFirstEvent; e && seen.insert(e).second; e = e->NextEvent)
+  nodes.reserve(count);
+  for (PtrMidiEvent e = track.TrkFirstEvent; nodes.size() < count; e = e->NextEvent)
     nodes.push_back(e);
   return nodes;
 }
@@ -344,16 +398,7 @@ std::vector<PtrMidiEvent> StoredEvents(const TSongModel& song, std::size_t track
   return {nodes.begin() + 1, nodes.end() - 1};
 }
 
-TEventRecount RecountEvents(const TMyTrack& track) {
-  TEventRecount recount;
-  for (PtrMidiEvent e : ChainNodes(track)) {
-    if (e->Command != 0xFF || !IsUncountedMetaType(e->MType))
-      ++recount.Counted;
-    else if (IsXFChordEvent(*e))
-      ++recount.XFChords;
-  }
-  return recount;
-}
+TEventRecount RecountEvents(const TMyTrack& track) { return RecountNodes(ChainNodes(track)); }
 
 QStringList ChainViolations(const TSongModel& song) { return TChainChecker(song).Run(); }
 
