@@ -237,11 +237,13 @@ TEST_F(EditedText, AWrongPositionTextIsReportedWithItsLineAndChangesNothing) {
   EXPECT_EQ(SyllablesView(song), before);
 }
 
-TEST_F(EditedText, ATickPushedBeyond32BitsRaisesAndChangesNothing) {
+TEST_F(EditedText, ALineSoLateThatTheNextCannotFollowItIsAWrongPosition) {
   const TSyllablesView before = SyllablesView(song);
   QStringList lines = PositionedLines();
   lines[7] = "001.4473924.606 world";  // tick 2147483646: the next line cannot follow it
-  EXPECT_THROW(ApplyMTCLyricsText(song, lines), std::overflow_error);
+  const TAppliedText applied = ApplyMTCLyricsText(song, lines);
+  EXPECT_EQ(applied.Result, TTextApplyResult::BadPosition);
+  EXPECT_EQ(applied.BadLine, 8);
   EXPECT_EQ(SyllablesView(song), before);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lyrics/forms/LRB_LyricsOffset.h"
+#include "lyrics/forms/TextEditHost.h"
 #include "model/ChordNameTables.h"
 #include "model/forms/EditDialogHost.h"
 #include "model/SongModel.h"
@@ -28,7 +29,7 @@ class TStyleMenus;
 
 // The main window and owner of the song model; every other window reaches the
 // song through the one main window object.
-class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost {
+class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost, public ITextEditHost {
   Q_OBJECT
 
  public:
@@ -63,6 +64,16 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void PM_HelpManualClick();
   void PM_HelpInfoClick();
 
+  // --- The lyric text editor's commands --------------------------------------
+  // Text - Edit: the plain form in the editor, the caret behind the current syllable.
+  void PM_TextEditClick();
+  // Text - Edit with positions: one line per entry, the current one selected.
+  void PM_TextEditMTCClick();
+  // Text - Remove punctuation: every syllable cleaned in one step, without the editor.
+  void PM_TextRemovePunctuationClick();
+  void PopupMenu_TextEditClick() { PM_TextEditClick(); }
+  void PopupMenu_TextEditMTCClick() { PM_TextEditMTCClick(); }
+
   // --- Settings -----------------------------------------------------------
   // Writes the settings held in Configuration with the current client sizes.
   void UpdateConfiguration();
@@ -87,6 +98,16 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void SongTransposed() override {}
   void EndChordEditorDisplayOnly() override {}
   void ClearImportPreview() override;
+
+  // --- What the lyric text editor needs of the main window -------------------
+  bool EditingLyrics() const override { return EditingText; }
+  bool RulesQuestionPending() const override { return QuerryForRules; }
+  void RulesQuestionAnswered() override { QuerryForRules = false; }
+  void EndLyricsEdit(TEditEnd end) override;
+  void RefreshEditedLyricsView() override;
+  void ClearImportPreviewText() override;
+  QFont DisplayFont() const override;
+  QWidget* HyphenationDialog() const override;
 
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;
@@ -187,6 +208,9 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void ResetImportChordsForm();
   void ShowLoadedSong();
   void ApplyMenuStates(const std::vector<TMenuState>& states);
+  bool RefusedWhileXFChordsOpen() const;
+  std::int32_t EditorCaretSyllable() const;
+  void StartLyricsEdit(TTextEditColumn column);
   void SetTextEditCaptions();
   void SetSongCaption();
   void AddToRecentFiles(const QString& file);
