@@ -9,6 +9,7 @@
 #include "base/Language.h"
 #include "lyrics/LyricTextForms.h"
 #include "lyrics/TextCleanUp.h"
+#include "model/PlainLyricsView.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
 
@@ -198,6 +199,7 @@ void ReplaceSyllables(TSongModel& song, AHyphens entries) {
   }
   song.HyphenArray = std::move(entries);
   song.HyphenArrayElements = count;
+  song.HyphensOnlyMemo = TextLines(JoinedSyllables(song.HyphenArray, count));
 }
 
 TAppliedText Stopped(QStringList lines, TTextApplyResult result, int badLine = 0) {

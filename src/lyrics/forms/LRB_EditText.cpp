@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -87,7 +86,7 @@ TTextEditForm::TTextEditForm(TSongModel& song, ITextEditHost& host, QWidget* par
 
 // --- Filling the editor ---------------------------------------------------------
 
-void TTextEditForm::FillMemo(const QStringList& lines) { Memo->SetText(lines.join(QLatin1Char('\n'))); }
+void TTextEditForm::FillMemo(const QStringList& lines) { Memo->SetLines(lines); }
 
 // Only the plain form can be hyphenated. The caret is set before the first
 // visible line, since moving it may scroll.
@@ -99,7 +98,7 @@ void TTextEditForm::Edit(const TLyricsTextForm& form, int mode, const QString& c
   ShowWithActiveControl(this, Memo);
   if (form.TakesDisplayFont) Memo->setFont(host_.DisplayFont());
   Memo->SetCaret(form.CaretLine, form.CaretColumn);
-  Memo->verticalScrollBar()->setValue(form.TopLine);
+  Memo->SetFirstVisibleLine(form.TopLine);
 }
 
 void TTextEditForm::EditPlainText(const TLyricsTextForm& form) {

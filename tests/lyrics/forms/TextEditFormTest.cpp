@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
 #include <functional>
 
@@ -96,7 +95,7 @@ TEST_F(TextEditForm, EditShowsThePlainFormWithTheCaretBehindTheCurrentSyllable) 
     EXPECT_EQ(form.Memo->Lines(), (QStringList{"My_Song", "Singer", "Hel-lo big world", "Sing a lit-tle song"}));
     EXPECT_EQ(form.Memo->CaretLine(), 2);
     EXPECT_EQ(form.Memo->CaretColumn(), 11);
-    EXPECT_EQ(form.Memo->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(form.Memo->FirstVisibleLine(), 0);
     EXPECT_EQ(form.Memo->font().pixelSize(), 21);
     EXPECT_EQ(form.focusWidget(), form.Memo);
     form.hide();
@@ -135,7 +134,7 @@ TEST_F(TextEditForm, ALongTextScrollsTheCurrentLineBelowTheTop) {
   LoadTextEditorSong(song, lyrics);
   form.EditMTCText(Positioned(40));
   EXPECT_EQ(form.Memo->CaretLine(), 40);
-  EXPECT_EQ(form.Memo->verticalScrollBar()->value(), 36);
+  EXPECT_EQ(form.Memo->FirstVisibleLine(), 36);
 }
 
 TEST_F(TextEditForm, EveryWayOfCancellingEndsTheEditAndLeavesTheSongAlone) {
