@@ -123,6 +123,9 @@ TEST_P(EditedPlainText, KeepsPlacesAndPlacesInsertedSyllables) {
     EXPECT_EQ(applied.Lines, lines.first(4));  // a trailing empty line is cleaned away
     EXPECT_FALSE(song.TextChanged);
     EXPECT_EQ(Entries(song), c.expected);
+    // The plain lines of the view: the syllables joined, a line per lyric line.
+    EXPECT_EQ(song.HyphensOnlyMemo,
+              (QStringList{"My Song", "Singer", QString::fromLatin1(c.line).remove(u'-'), "Sing a little song"}));
     ExpectWrittenBack();
   }
 }

@@ -1,6 +1,8 @@
 // The Text menu's edit commands on the main window: what they fill the editor
 // with, what they disable, and how OK and Cancel end them.
 #include <QAction>
+#include <QScrollBar>
+#include <algorithm>
 #include <QPushButton>
 #include <QTest>
 #include <map>
@@ -95,6 +97,31 @@ TEST_F(TextEditCommands, EditWithPositionsFillsThePositionedEditorAndDisablesIts
   EXPECT_TRUE(Editor().Btn_Hyphenate->isHidden());
   EXPECT_TRUE(Main().EditingText);
   ExpectColumn(&TRow::Positions);
+}
+
+TEST_F(TextEditCommands, TheCaretFollowsTheCurrentSyllableInThePlainAndTheChordView) {
+  for (const bool chords : {false, true}) {
+    EndProgram();
+    Stored().Set("Lang", TSettingsValue::String("en"));
+    StartProgram();
+    Open(TextEditorSongFile(TextEditorLyrics(), chords));
+    ASSERT_EQ(Main().ChordLinesShown(), chords);
+    // The display entry of 'big ': 6 in the plain view, behind a chord item
+    // and its line break before each line in the chord view.
+    Main().CurrentHyphen = chords ? 12 : 6;
+    ASSERT_EQ(Main().dHyphenArray.at(std::size_t(Main().CurrentHyphen)).Text, "big ");
+    Item("PM_TextEdit")->trigger();
+    EXPECT_EQ(Editor().Memo->CaretLine(), 2) << chords;
+    EXPECT_EQ(Editor().Memo->CaretColumn(), 11) << chords;
+    EXPECT_EQ(Editor().Memo->FirstVisibleLine(), 0) << chords;
+    EXPECT_EQ(Editor().focusWidget(), Editor().Memo);
+    Editor().Btn_Cancel->click();
+    Item("PM_TextEditMTC")->trigger();
+    EXPECT_EQ(Editor().Memo->CaretLine(), 6) << chords;
+    EXPECT_EQ(Editor().Memo->CaretColumn(), 0) << chords;
+    EXPECT_EQ(Editor().Memo->FirstVisibleLine(), std::min(2, Editor().Memo->verticalScrollBar()->maximum()));
+    Editor().Btn_Cancel->click();
+  }
 }
 
 TEST_F(TextEditCommands, ThePopupItemsRunTheMenuCommands) {
@@ -204,7 +231,16 @@ TEST_F(TextEditCommands, OkWritesTheEditedSyllablesAndEndsTheEdit) {
                            {"Sing ", 5760},  {"a ", 6000},   {"lit", 6240},    {"tle ", 6480}, {"song", 6720}};
   EXPECT_EQ(Entries(Main()), edited);
   EXPECT_EQ(Main().dHyphenArrayElements, 15);
-  EXPECT_TRUE(Main().DisplayMemo->Lines().contains("Hel" "lo " "big " "new " "world"));
+  EXPECT_EQ(Main().HyphensOnlyMemo, (QStringList{"My Song", "Singer", "Hello big new world", "Sing a little song"}));
+  EXPECT_EQ(Main().DisplayMemo->Lines(), Main().HyphensOnlyMemo);
+  // The closing entry, timed at its tick, also closes the display list: the
+  // last syllable stays lit to the end.
+  for (const THyphens& closing : {Main().HyphenArray.at(15), Main().dHyphenArray.at(15)}) {
+    EXPECT_EQ(closing.Text, "\r");
+    EXPECT_EQ(closing.SongPosition, 107680);
+    EXPECT_EQ(closing.TimePosition, Main().TickToMs(107680));
+  }
+  EXPECT_EQ(Main().dHyphenArray.at(15).OrgIndex, -1);
   EXPECT_TRUE(SongInvariantsHold(Main()));
 
   // Nothing is lost on the way to disk, in either format.
