@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "base/CheckedMath.h"
 #include "base/Language.h"
 #include "lyrics/LyricTextForms.h"
 #include "lyrics/TextCleanUp.h"
+#include "model/PlainLyricsView.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
 
@@ -169,11 +172,17 @@ void PlaceTitleBlock(AHyphens& entries) {
     entries[2].SongPosition = CheckedSub(entries[3].SongPosition, kSyllableGap);
 }
 
-// An entry below the one before it moves to 4 ticks after that one.
-void PutInOrder(AHyphens& entries) {
-  for (std::size_t j = 1; j < entries.size(); ++j)
-    if (entries[j].SongPosition < entries[j - 1].SongPosition)
-      entries[j].SongPosition = CheckedAdd(entries[j - 1].SongPosition, kSyllableGap);
+// An entry below the one before it moves to 4 ticks after that one. Nothing
+// when all could, else the index of the entry so late that the next one
+// cannot follow it within 32 bits.
+std::optional<std::size_t> PutInOrder(AHyphens& entries) {
+  for (std::size_t j = 1; j < entries.size(); ++j) {
+    if (entries[j].SongPosition >= entries[j - 1].SongPosition) continue;
+    const std::int64_t lifted = std::int64_t(entries[j - 1].SongPosition) + kSyllableGap;
+    if (!std::in_range<std::int32_t>(lifted)) return j - 1;
+    entries[j].SongPosition = std::int32_t(lifted);
+  }
+  return std::nullopt;
 }
 
 // The new list takes the song's place: position texts, the closing entry, and
@@ -190,6 +199,7 @@ void ReplaceSyllables(TSongModel& song, AHyphens entries) {
   }
   song.HyphenArray = std::move(entries);
   song.HyphenArrayElements = count;
+  song.HyphensOnlyMemo = TextLines(JoinedSyllables(song.HyphenArray, count));
 }
 
 TAppliedText Stopped(QStringList lines, TTextApplyResult result, int badLine = 0) {
@@ -207,7 +217,7 @@ TAppliedText ApplyPlainLyricsText(TSongModel& song, const QStringList& memo) {
   TEditedPlacement placement(entries, song.HyphenArray, song.HyphenArrayElements, song.MaxSongPosition);
   placement.MatchFromTheEnd();
   PlaceTitleBlock(entries);
-  PutInOrder(entries);
+  if (PutInOrder(entries)) throw std::overflow_error("integer overflow");
   ReplaceSyllables(song, std::move(entries));
   return {std::move(lines)};
 }
@@ -220,7 +230,9 @@ TAppliedText ApplyMTCLyricsText(TSongModel& song, const QStringList& memo) {
   TPositionedReading reading = ReadMTCLyricsText(song, lines);
   if (reading.BadLine) return Stopped(std::move(lines), TTextApplyResult::BadPosition, *reading.BadLine + 1);
   PlaceTitleBlock(reading.Entries);
-  PutInOrder(reading.Entries);
+  // Each line gave one entry: the line that is too late is reported.
+  if (const std::optional<std::size_t> late = PutInOrder(reading.Entries))
+    return Stopped(std::move(lines), TTextApplyResult::BadPosition, int(*late) + 1);
   ReplaceSyllables(song, std::move(reading.Entries));
   return {std::move(lines)};
 }

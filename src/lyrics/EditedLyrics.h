@@ -28,8 +28,10 @@ struct TAppliedText {
 // Read a plain or a positioned text into HyphenArray: entries, closing entry,
 // position texts, times and undo ticks. Both clear TextChanged once the text
 // has three lines; the position texts are read through the song's tempo map.
-// A tick that the placing rules would push beyond 32 bits raises
-// std::overflow_error or std::range_error, with the song unchanged.
+// A positioned line so late that the next cannot follow it within 32 bits is a
+// wrong position; in a plain text, a tick that the placing rules would push
+// beyond 32 bits raises std::overflow_error or std::range_error. Either way
+// the song is unchanged.
 TAppliedText ApplyPlainLyricsText(TSongModel& song, const QStringList& lines);
 TAppliedText ApplyMTCLyricsText(TSongModel& song, const QStringList& lines);
 

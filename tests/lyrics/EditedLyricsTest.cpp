@@ -123,6 +123,9 @@ TEST_P(EditedPlainText, KeepsPlacesAndPlacesInsertedSyllables) {
     EXPECT_EQ(applied.Lines, lines.first(4));  // a trailing empty line is cleaned away
     EXPECT_FALSE(song.TextChanged);
     EXPECT_EQ(Entries(song), c.expected);
+    // The plain lines of the view: the syllables joined, a line per lyric line.
+    EXPECT_EQ(song.HyphensOnlyMemo,
+              (QStringList{"My Song", "Singer", QString::fromLatin1(c.line).remove(u'-'), "Sing a little song"}));
     ExpectWrittenBack();
   }
 }
@@ -237,11 +240,13 @@ TEST_F(EditedText, AWrongPositionTextIsReportedWithItsLineAndChangesNothing) {
   EXPECT_EQ(SyllablesView(song), before);
 }
 
-TEST_F(EditedText, ATickPushedBeyond32BitsRaisesAndChangesNothing) {
+TEST_F(EditedText, ALineSoLateThatTheNextCannotFollowItIsAWrongPosition) {
   const TSyllablesView before = SyllablesView(song);
   QStringList lines = PositionedLines();
   lines[7] = "001.4473924.606 world";  // tick 2147483646: the next line cannot follow it
-  EXPECT_THROW(ApplyMTCLyricsText(song, lines), std::overflow_error);
+  const TAppliedText applied = ApplyMTCLyricsText(song, lines);
+  EXPECT_EQ(applied.Result, TTextApplyResult::BadPosition);
+  EXPECT_EQ(applied.BadLine, 8);
   EXPECT_EQ(SyllablesView(song), before);
 }
 

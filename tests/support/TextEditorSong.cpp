@@ -11,11 +11,17 @@ const TLyricEvents& TextEditorLyrics() {
   return lyrics;
 }
 
-QByteArray TextEditorSongFile(const TLyricEvents& lyrics) {
+QByteArray TextEditorSongFile(const TLyricEvents& lyrics, bool withChords) {
   TSmfFile file(0, 480);
   TSmfTrack& track = file.AddTrack();
   track.Tempo(500000).TimeSig(4, 2).NoteOn(0, 60, 100);
-  for (const auto& [tick, text] : lyrics) track.At(tick).Lyric(text);
+  std::vector<std::pair<std::uint32_t, int>> chords;  // tick and XF root
+  if (withChords) chords = {{3840, 0x31}, {5760, 0x35}};
+  auto chord = chords.begin();
+  for (const auto& [tick, text] : lyrics) {
+    for (; chord != chords.end() && chord->first <= tick; ++chord) track.At(chord->first).XFChord(chord->second, 0);
+    track.At(tick).Lyric(text);
+  }
   track.At(7680).NoteOff(0, 60).End();
   return file.Bytes();
 }

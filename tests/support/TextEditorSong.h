@@ -13,8 +13,9 @@
 using TLyricEvents = std::vector<std::pair<std::uint32_t, QByteArray>>;
 const TLyricEvents& TextEditorLyrics();
 
-// A song file like it with other lyric events.
-QByteArray TextEditorSongFile(const TLyricEvents& lyrics = TextEditorLyrics());
+// A song file like it with other lyric events; with chords, an XF chord C at
+// 3840 and G at 5760 stands over each lyric line.
+QByteArray TextEditorSongFile(const TLyricEvents& lyrics = TextEditorLyrics(), bool withChords = false);
 
 // The song loaded without a window.
 void LoadTextEditorSong(TSongModel& song, const TLyricEvents& lyrics = TextEditorLyrics());

@@ -106,3 +106,16 @@ void TPlusMemo::contextMenuEvent(QContextMenuEvent* event) {
   if (popupMenu_) popupMenu_->popup(event->globalPos());
   event->accept();
 }
+
+void TPlusMemo::AddLine(const QString& line) { appendPlainText(line); }
+
+void TPlusMemo::SetCaret(int line, int column) {
+  const QTextBlock block = document()->findBlockByNumber(std::clamp(line, 0, document()->blockCount() - 1));
+  QTextCursor caret(block);
+  caret.setPosition(block.position() + std::clamp(column, 0, block.length() - 1));
+  setTextCursor(caret);
+}
+
+int TPlusMemo::CaretLine() const { return textCursor().blockNumber(); }
+
+int TPlusMemo::CaretColumn() const { return textCursor().positionInBlock(); }

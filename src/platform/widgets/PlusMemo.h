@@ -43,6 +43,14 @@ class TPlusMemo : public QPlainTextEdit {
   void SetPopupMenu(QMenu* menu);
   QMenu* PopupMenu() const;
 
+  // --- Editing -------------------------------------------------------------
+  // Appends a line below the last one (the first line of an empty memo).
+  void AddLine(const QString& line);
+  // The caret at a line and column counted from 0, clamped to the text.
+  void SetCaret(int line, int column);
+  int CaretLine() const;
+  int CaretColumn() const;
+
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;

@@ -45,7 +45,7 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   ImportChordsForm = std::make_unique<TImportChordsForm>(main);
   Patches = std::make_unique<TPatches>();
   SetPatchNameLookup(Patches.get());
-  TextEditForm = std::make_unique<TTextEditForm>(main);
+  TextEditForm = std::make_unique<TTextEditForm>(*MainForm, *MainForm, main);
   WaitForm = std::make_unique<TWaitForm>(main);
   VSTiForm = std::make_unique<TVSTiForm>(main);
   // The instrument's host leaves the switch as it was read; it chooses the

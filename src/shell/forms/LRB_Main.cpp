@@ -34,8 +34,10 @@
 #include "components/KeyHook.h"
 #include "components/NewTrackBar.h"
 #include "lyrics/LineClassifiers.h"
+#include "lyrics/LyricTextForms.h"
 #include "lyrics/SyllableHighlight.h"
 #include "lyrics/forms/LRB_EditText.h"
+#include "lyrics/forms/LRB_Hyphenation.h"
 #include "model/forms/LRB_EditTempo.h"
 #include "model/forms/LRB_EditTranspose.h"
 #include "model/SongLoading.h"
@@ -169,6 +171,10 @@ void TLRB_MainForm::BuildMenus() {
         "PM_TextQuantize", "PM_TextUndoQuantize", "PM_TextMove", "PM_TextDelete",
         "PM_TextSelectFont"})
     AddItem(MainMenu_Text, name);
+  connect(Item(QStringLiteral("PM_TextEdit")), &QAction::triggered, this, &TLRB_MainForm::PM_TextEditClick);
+  connect(Item(QStringLiteral("PM_TextEditMTC")), &QAction::triggered, this, &TLRB_MainForm::PM_TextEditMTCClick);
+  connect(Item(QStringLiteral("PM_TextRemovePunctuation")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_TextRemovePunctuationClick);
   bar->addMenu(MainMenu_Text);
 
   MainMenu_Edit = AddMenu(this, "MainMenu_Edit");
@@ -213,8 +219,10 @@ void TLRB_MainForm::BuildMenus() {
   bar->addMenu(MainMenu_Help);
 
   PopupMenu_Text = AddMenu(this, "PopupMenu_Text");
-  AddItem(PopupMenu_Text, "PopupMenu_TextEdit");
-  AddItem(PopupMenu_Text, "PopupMenu_TextEditMTC");
+  connect(AddItem(PopupMenu_Text, "PopupMenu_TextEdit"), &QAction::triggered, this,
+          &TLRB_MainForm::PopupMenu_TextEditClick);
+  connect(AddItem(PopupMenu_Text, "PopupMenu_TextEditMTC"), &QAction::triggered, this,
+          &TLRB_MainForm::PopupMenu_TextEditMTCClick);
   PopupMenu_Text->addSeparator()->setObjectName(QStringLiteral("PopupMenu_TextBar"));
   AddItem(PopupMenu_Text, "PopupMenu_TextHideNote");
   AddItem(PopupMenu_Text, "PopupMenu_TextUndoHideNote");
@@ -923,6 +931,58 @@ void TLRB_MainForm::SongTransposed() {
 void TLRB_MainForm::ClearImportPreview() {
   if (windows_) windows_->ImportChordsForm->Tag = 0;
 }
+
+// --- The lyric text editor ----------------------------------------------------------------
+
+bool TLRB_MainForm::RefusedWhileXFChordsOpen() const {
+  if (!windows_->XFChordsForm->isVisible()) return false;
+  Notify(Tr(QStringLiteral("Bitte erst das XF-Akkorde Fenster schließen!"),
+            QStringLiteral("Please, first close the XF chords window!")));
+  return true;
+}
+
+std::int32_t TLRB_MainForm::EditorCaretSyllable() const {
+  return CaretSyllable(dHyphenArray, dHyphenArrayElements, HyphenArrayElements, CurrentHyphen);
+}
+
+void TLRB_MainForm::StartLyricsEdit(TTextEditColumn column) {
+  ApplyMenuStates(TextEditMenuStates(column, LastHiddenNote != nullptr));
+  EditingText = true;
+}
+
+void TLRB_MainForm::PM_TextEditClick() {
+  if (!windows_ || RefusedWhileXFChordsOpen()) return;
+  windows_->TextEditForm->EditPlainText(PlainLyricsText(HyphenArray, HyphenArrayElements, EditorCaretSyllable()));
+  StartLyricsEdit(TTextEditColumn::Edit);
+}
+
+void TLRB_MainForm::PM_TextEditMTCClick() {
+  if (!windows_ || RefusedWhileXFChordsOpen()) return;
+  windows_->TextEditForm->EditMTCText(MTCLyricsText(HyphenArray, HyphenArrayElements, EditorCaretSyllable()));
+  StartLyricsEdit(TTextEditColumn::EditWithPositions);
+}
+
+void TLRB_MainForm::PM_TextRemovePunctuationClick() {
+  if (!windows_ || EditingText || HyphenArrayElements <= 0) return;
+  const QStringList lines = PunctuationFreeLyricsText(HyphenArray, HyphenArrayElements);
+  StartLyricsEdit(TTextEditColumn::RemovePunctuation);
+  windows_->TextEditForm->ApplyMTCTextUnshown(lines);
+}
+
+void TLRB_MainForm::EndLyricsEdit(TEditEnd end) {
+  EditingText = false;
+  ApplyMenuStates(TextEditMenuStates(TTextEditColumn::Ended, LastHiddenNote != nullptr));
+  if (end == TEditEnd::Cancelled) SetTextEditCaptions();
+}
+
+void TLRB_MainForm::RefreshEditedLyricsView() { RefreshLyricsView(TClosingSlot::CopiedFromSyllables); }
+
+// The chord-import window has no preview text yet.
+void TLRB_MainForm::ClearImportPreviewText() {}
+
+QFont TLRB_MainForm::DisplayFont() const { return DisplayMemo->font(); }
+
+QWidget* TLRB_MainForm::HyphenationDialog() const { return windows_ ? windows_->HyphenationForm.get() : nullptr; }
 
 // --- The lyrics view ----------------------------------------------------------------------
 

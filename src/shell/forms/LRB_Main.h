@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lyrics/forms/LRB_LyricsOffset.h"
+#include "lyrics/forms/TextEditHost.h"
 #include "model/ChordNameTables.h"
 #include "model/forms/EditDialogHost.h"
 #include "model/SongModel.h"
@@ -35,7 +36,11 @@ class TVrUserLed;
 
 // The main window and owner of the song model; every other window reaches the
 // song through the one main window object.
-class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost, public IPlaybackWindow {
+class TLRB_MainForm : public QMainWindow,
+                     public TSongModel,
+                     public IEditDialogHost,
+                     public IPlaybackWindow,
+                     public ITextEditHost {
   Q_OBJECT
 
  public:
@@ -69,6 +74,16 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
 
   void PM_HelpManualClick();
   void PM_HelpInfoClick();
+
+  // --- The lyric text editor's commands --------------------------------------
+  // Text - Edit: the plain form in the editor, the caret behind the current syllable.
+  void PM_TextEditClick();
+  // Text - Edit with positions: one line per entry, the current one selected.
+  void PM_TextEditMTCClick();
+  // Text - Remove punctuation: every syllable cleaned in one step, without the editor.
+  void PM_TextRemovePunctuationClick();
+  void PopupMenu_TextEditClick() { PM_TextEditClick(); }
+  void PopupMenu_TextEditMTCClick() { PM_TextEditMTCClick(); }
 
   // --- Settings -----------------------------------------------------------
   // Writes the settings held in Configuration with the current client sizes.
@@ -113,7 +128,7 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void RedrawChordLines();
   // Highlights the display entry current at a time in ms; CurrentHyphen follows
   // it unless RecordingTiming.
-  virtual void SelectHyphenAtPosition(std::int32_t NewTimePosition);
+  void SelectHyphenAtPosition(std::int32_t NewTimePosition) override;
   // Highlights the display entry CurrentHyphen, clamped to the last one.
   void SelectCurrentHyphen();
 
@@ -137,6 +152,16 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void SongTransposed() override;
   void EndChordEditorDisplayOnly() override {}
   void ClearImportPreview() override;
+
+  // --- What the lyric text editor needs of the main window -------------------
+  bool EditingLyrics() const override { return EditingText; }
+  bool RulesQuestionPending() const override { return QuerryForRules; }
+  void RulesQuestionAnswered() override { QuerryForRules = false; }
+  void EndLyricsEdit(TEditEnd end) override;
+  void RefreshEditedLyricsView() override;
+  void ClearImportPreviewText() override;
+  QFont DisplayFont() const override;
+  QWidget* HyphenationDialog() const override;
 
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;
@@ -279,6 +304,9 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void ResetImportChordsForm();
   void ShowLoadedSong();
   void ApplyMenuStates(const std::vector<TMenuState>& states);
+  bool RefusedWhileXFChordsOpen() const;
+  std::int32_t EditorCaretSyllable() const;
+  void StartLyricsEdit(TTextEditColumn column);
   void ShowLyricsViewLines();
   void ShowHighlight(const THighlightPlace& place);
   void SetTextEditCaptions();
