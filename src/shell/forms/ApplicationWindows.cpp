@@ -47,8 +47,9 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   TextEditForm = std::make_unique<TTextEditForm>(main);
   WaitForm = std::make_unique<TWaitForm>(main);
   VSTiForm = std::make_unique<TVSTiForm>(main);
+  TextEditForm->HyphenationForm = HyphenationForm.get();
   LyricsOffsetForm = std::make_unique<TLyricsOffsetForm>(
-      MainForm->LyricsOffsetPlace, StoreLyricsOffsetPlace(*MainForm), main);
+      *MainForm, *MainForm, MainForm->LyricsOffsetPlace, StoreLyricsOffsetPlace(*MainForm), main);
   XFInfoForm = std::make_unique<TXFInfoForm>(*MainForm, main);
   MainForm->StartUpComplete(this);
 }

@@ -187,6 +187,7 @@ void TLRB_MainForm::BuildMenus() {
   AddItem(PopupMenu_Text, "PopupMenu_TextHideNote");
   AddItem(PopupMenu_Text, "PopupMenu_TextUndoHideNote");
   AddItem(PopupMenu_Text, "PopupMenu_TextAssign");
+  ConnectTextMenu();
 }
 
 void TLRB_MainForm::BuildPanels() {

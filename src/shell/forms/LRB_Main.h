@@ -25,10 +25,14 @@ class TKeyHook;
 class TNewTrackBar;
 class TPlusMemo;
 class TStyleMenus;
+struct TLyricsTransport;
 
 // The main window and owner of the song model; every other window reaches the
 // song through the one main window object.
-class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost {
+class TLRB_MainForm : public QMainWindow,
+                      public TSongModel,
+                      public IEditDialogHost,
+                      public ILyricsOffsetHost {
   Q_OBJECT
 
  public:
@@ -72,9 +76,32 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   // --- Connection points of playback and lyric import ---------------------
   virtual void Btn_PlayClick() {}
   virtual void Btn_StopClick() {}
-  virtual void LoadLyricsText(const QString& /*fileName*/) {}
+  // Reads a lyrics document into the text editor, tidied, for the user to
+  // hyphenate and confirm; the song changes only with the editor's OK.
+  virtual void LoadLyricsText(const QString& FileName);
   // Highlights the syllable current at a time in ms.
   virtual void SelectHyphenAtPosition(std::int32_t /*ms*/) {}
+
+  // --- The Text menu (TextMenuCommands.cpp) -----------------------------------
+  // Text - Load: a lyrics document chosen in LastTextPath goes to the editor.
+  void PM_TextLoadClick();
+  // Text - Save: the plain text into TextFileName, as Save as while there is none.
+  void PM_TextSaveClick();
+  // Text - Save as; true when a file was chosen.
+  bool PM_TextSaveAsClick();
+  void PM_TextHideNoteClick();
+  void PM_TextUndoHideNoteClick();
+  void PM_TextAssignClick();
+  void PM_TextQuantizeClick();
+  void PM_TextUndoQuantizeClick();
+  // Text - Move lyrics: opens the offset strip.
+  void PM_TextMoveClick();
+  void PM_TextDeleteClick();
+  void PM_TextSelectFontClick();
+
+  // --- What the offset strip needs of the main window ---------------------------
+  void SetLyricsOffset(std::int32_t ms) override { LyricsOffset = ms; }
+  void LyricsMoved() override;
 
   // --- What the tempo and transpose dialogs need of the main window -----------
   bool StopPlayback() override;
@@ -100,6 +127,7 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   bool EditingText = false;
   bool QuerryForRules = false;
   QString TextFileName;
+  std::int32_t LyricsOffset = 0;  // ms the highlight runs ahead of the player: the strip's preview
   QStringList HyphensOnlyMemo;
   std::int32_t LyricsSpotLine = 4;
   int WindowsMajorVersion = 0;
@@ -201,6 +229,18 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void RunDeferred();
 
   bool PlayerPlaying() const;
+  std::int32_t PlayerTime() const;
+
+  // The Text menu's parts (TextMenuCommands.cpp).
+  void ConnectTextMenu();
+  bool ImportAllowed();
+  void ShowImportInEditor(const QStringList& lines);
+  bool SaveLyricsText(const QString& path);
+  void ShowMovedSyllables();
+  // Runs a syllable command, telling its failure; the view follows when it moved them.
+  void RunSyllableCommand(const std::function<bool()>& command);
+  TLyricsTransport Transport();
+  void ShowUndoHideNoteState();
 
   QStringList LastMidifilesList;
   QString storedDarkStyle_;   // the stored style choice, applied once the style menus exist

@@ -16,15 +16,18 @@
 #include "shell/forms/LRB_Main.h"
 #include "support/NotifyRecorder.h"
 
-// Records the calls of the connection points that playback and the lyric import fill.
+// Records the calls of the connection points that playback and the lyric import
+// fill; Stop and Play set the player's Playing as the player will. The import
+// runs only with ImportLyrics.
 class TRecordingMainForm : public TLRB_MainForm {
  public:
   using TLRB_MainForm::TLRB_MainForm;
 
-  void Btn_PlayClick() override { Calls << QStringLiteral("play ") + MidiFileName; }
-  void Btn_StopClick() override { Calls << QStringLiteral("stop"); }
+  void Btn_PlayClick() override;
+  void Btn_StopClick() override;
   void LoadLyricsText(const QString& fileName) override {
     Calls << QStringLiteral("lyrics ") + fileName;
+    if (ImportLyrics) TLRB_MainForm::LoadLyricsText(fileName);
   }
   void SelectHyphenAtPosition(std::int32_t) override {
     if (FailInWindowStep) throw std::range_error("forced");
@@ -32,6 +35,8 @@ class TRecordingMainForm : public TLRB_MainForm {
 
   QStringList Calls;
   bool FailInWindowStep = false;
+  bool ImportLyrics = false;
+  TApplicationWindows* Windows = nullptr;
 };
 
 // Points an environment variable at a fresh temporary folder for its lifetime.
