@@ -167,8 +167,9 @@ bool TLRB_MainForm::SaveLyricsText(const QString& path) {
 
 // --- Syllables and melody notes ---------------------------------------------------------
 
+// The commands laid the view out before they wrote the syllables.
 void TLRB_MainForm::ShowMovedSyllables() {
-  ShowLoadedLyrics();
+  ShowLyricsViewLines();
   SelectHyphenAtPosition(PlayerTime());
 }
 
@@ -237,7 +238,6 @@ void TLRB_MainForm::PM_TextDeleteClick() {
     return;
   DeleteLyrics(*this);
   DisplayMemo->Clear();
-  HyphensOnlyMemo.clear();
   if (windows_) windows_->ImportChordsForm->ClearPreview();
 }
 

@@ -29,8 +29,9 @@ class TRecordingMainForm : public TLRB_MainForm {
     Calls << QStringLiteral("lyrics ") + fileName;
     if (ImportLyrics) TLRB_MainForm::LoadLyricsText(fileName);
   }
-  void SelectHyphenAtPosition(std::int32_t) override {
+  void SelectHyphenAtPosition(std::int32_t ms) override {
     if (FailInWindowStep) throw std::range_error("forced");
+    TLRB_MainForm::SelectHyphenAtPosition(ms);
   }
 
   QStringList Calls;
