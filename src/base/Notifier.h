@@ -5,7 +5,7 @@
 // Notify; start-up installs the real box, tests install a recorder.
 enum class TMsgButtons { Ok, YesNo };
 enum class TMsgResult { Ok, Yes, No };
-enum class TMsgIcon { None, Warning };
+enum class TMsgIcon { None, Warning, Error };
 
 struct TMessage {
   QString Text;     // "\r" separates lines

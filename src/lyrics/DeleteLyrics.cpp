@@ -21,4 +21,6 @@ void DeleteLyrics(TSongModel& song) {
   song.dHyphenArray.clear();
   song.dHyphenArrayElements = 0;
   song.LyricsOnlyLines = false;
+  song.HyphensOnlyMemo.clear();
+  song.LyricsViewLines.clear();
 }

@@ -55,5 +55,5 @@ bool ApplyLyricsOffset(TSongModel& song, std::int32_t ms, const TLyricsTransport
 
 // Delete lyrics, the model's half: every lyric event of every chain keeps its
 // place with no data (the writers leave such events out), and the syllable
-// and display lists become empty. Playback goes on.
+// and display lists and the view's lines become empty. Playback goes on.
 void DeleteLyrics(TSongModel& song);

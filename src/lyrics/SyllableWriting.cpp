@@ -19,10 +19,11 @@ void KeepInsideTheSong(const TSongModel& song, AHyphens& list, std::int32_t coun
   }
 }
 
-// The display list is the plain copy until the lyrics view lays out chords.
+// The view is laid out before the write: the chord layout may add placeholder
+// entries, which are written too.
 void CommitSyllables(TSongModel& song, AHyphens list) {
   song.HyphenArray = std::move(list);
-  song.dHyphenArray = PlainDisplayList(song.HyphenArray, song.HyphenArrayElements);
-  song.dHyphenArrayElements = song.HyphenArrayElements;
+  song.HyphensOnlyMemo = TextLines(JoinedSyllables(song.HyphenArray, song.HyphenArrayElements));
+  song.LayOutLyricsView();
   song.InsertLyrics();
 }

@@ -12,6 +12,6 @@ std::int32_t ParkingPosition(const TSongModel& song, std::int32_t i);
 // every entry above its parking position takes that position and its time.
 void KeepInsideTheSong(const TSongModel& song, AHyphens& list, std::int32_t count);
 
-// The list committed: it becomes HyphenArray, the display list follows it,
-// and the lyric events are written from it.
+// The list committed: it becomes HyphenArray, the lyrics view's lines and
+// display list are laid out from it, and then the lyric events are written.
 void CommitSyllables(TSongModel& song, AHyphens list);

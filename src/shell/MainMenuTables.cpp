@@ -76,20 +76,20 @@ enum class TCell { Off, On, Kept, HiddenNote };
 
 struct TTextEditRow {
   std::vector<const char*> Names;
-  std::array<TCell, 4> Cells;  // by TTextEditColumn
+  std::array<TCell, 5> Cells;  // by TTextEditColumn
 };
 
 const std::vector<TTextEditRow>& TextEditRows() {
   using enum TCell;
   static const std::vector<TTextEditRow> rows = {
-      {{"PM_FileSave", "PM_FileSaveAs"}, {Off, Off, Kept, On}},
-      {{"PM_TextLoad"}, {On, Off, Off, On}},
+      {{"PM_FileSave", "PM_FileSaveAs"}, {Off, Off, Kept, On, Kept}},
+      {{"PM_TextLoad"}, {On, Off, Off, On, On}},
       {{"PM_TextSave", "PM_TextSaveAs", "PM_TextEdit", "PM_TextRemovePunctuation", "PM_TextHideNote",
         "PM_TextAssign", "PM_TextQuantize", "PM_TextMove", "PM_TextDelete", "PopupMenu_TextEdit",
         "PopupMenu_TextHideNote", "PopupMenu_TextAssign"},
-       {Off, Off, Off, On}},
-      {{"PM_TextEditMTC", "PopupMenu_TextEditMTC"}, {Off, Off, On, On}},
-      {{"PM_TextUndoHideNote", "PopupMenu_TextUndoHideNote"}, {Off, Off, Off, HiddenNote}},
+       {Off, Off, Off, On, Off}},
+      {{"PM_TextEditMTC", "PopupMenu_TextEditMTC"}, {Off, Off, On, On, Off}},
+      {{"PM_TextUndoHideNote", "PopupMenu_TextUndoHideNote"}, {Off, Off, Off, HiddenNote, Off}},
   };
   return rows;
 }

@@ -28,8 +28,9 @@ std::vector<TMenuState> SongMenuStates(bool hasSyllables);
 std::vector<TMenuState> NoSongMenuStates();
 
 // The columns of the text editing commands' table: what each text command
-// sets while the editor is in use, and what ending the edit sets again.
-enum class TTextEditColumn { Edit, EditWithPositions, RemovePunctuation, Ended };
+// sets while the editor is in use, what ending the edit sets again, and what
+// a text import into the editor sets (saving the song is left as it is).
+enum class TTextEditColumn { Edit, EditWithPositions, RemovePunctuation, Ended, Import };
 // One column of that table. Remove punctuation leaves saving as it is (its
 // column names neither save item); after the edit, undoing a hidden note is
 // enabled only when a hidden note exists.

@@ -20,20 +20,20 @@ std::map<std::string, bool> Column(TTextEditColumn column, bool hiddenNoteExists
 
 TEST(TextEditMenuStates, GiveEveryColumnOfTheTable) {
   using enum TTextEditColumn;
-  // Edit, Edit with positions, Remove punctuation, ended; '-' leaves the item
-  // alone, 'h' enables it when a hidden note exists.
+  // Edit, Edit with positions, Remove punctuation, ended, import; '-' leaves
+  // the item alone, 'h' enables it when a hidden note exists.
   const std::map<std::string, std::string> table = {
-      {"PM_FileSave", "00-1"},          {"PM_FileSaveAs", "00-1"},         {"PM_TextLoad", "1001"},
-      {"PM_TextSave", "0001"},          {"PM_TextSaveAs", "0001"},         {"PM_TextEdit", "0001"},
-      {"PM_TextRemovePunctuation", "0001"}, {"PM_TextHideNote", "0001"},   {"PM_TextAssign", "0001"},
-      {"PM_TextQuantize", "0001"},      {"PM_TextMove", "0001"},           {"PM_TextDelete", "0001"},
-      {"PM_TextEditMTC", "0011"},       {"PM_TextUndoHideNote", "000h"},   {"PopupMenu_TextEdit", "0001"},
-      {"PopupMenu_TextHideNote", "0001"}, {"PopupMenu_TextAssign", "0001"}, {"PopupMenu_TextEditMTC", "0011"},
-      {"PopupMenu_TextUndoHideNote", "000h"},
+      {"PM_FileSave", "00-1-"},          {"PM_FileSaveAs", "00-1-"},         {"PM_TextLoad", "10011"},
+      {"PM_TextSave", "00010"},          {"PM_TextSaveAs", "00010"},         {"PM_TextEdit", "00010"},
+      {"PM_TextRemovePunctuation", "00010"}, {"PM_TextHideNote", "00010"},   {"PM_TextAssign", "00010"},
+      {"PM_TextQuantize", "00010"},      {"PM_TextMove", "00010"},           {"PM_TextDelete", "00010"},
+      {"PM_TextEditMTC", "00110"},       {"PM_TextUndoHideNote", "000h0"},   {"PopupMenu_TextEdit", "00010"},
+      {"PopupMenu_TextHideNote", "00010"}, {"PopupMenu_TextAssign", "00010"}, {"PopupMenu_TextEditMTC", "00110"},
+      {"PopupMenu_TextUndoHideNote", "000h0"},
   };
-  const TTextEditColumn columns[] = {Edit, EditWithPositions, RemovePunctuation, Ended};
+  const TTextEditColumn columns[] = {Edit, EditWithPositions, RemovePunctuation, Ended, Import};
   for (bool hiddenNote : {false, true}) {
-    for (std::size_t c = 0; c < 4; ++c) {
+    for (std::size_t c = 0; c < std::size(columns); ++c) {
       std::map<std::string, bool> expected;
       for (const auto& [name, cells] : table) {
         const char cell = cells[c];

@@ -9,6 +9,7 @@
 #include "base/Language.h"
 #include "base/Notifier.h"
 #include "lyrics/LyricTextForms.h"
+#include "lyrics/forms/LRB_Hyphenation.h"
 #include "lyrics/forms/TextEditHost.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
@@ -194,6 +195,6 @@ void TTextEditForm::Btn_CancelClick() {
 void TTextEditForm::reject() { Btn_CancelClick(); }
 
 void TTextEditForm::Btn_HyphenateClick() {
-  QWidget* dialog = host_.HyphenationDialog();
-  if (dialog && !dialog->isVisible()) dialog->show();
+  THyphenationForm* dialog = host_.HyphenationDialog();
+  if (dialog && !dialog->isVisible()) dialog->ShowForEditor(this, Memo);
 }

@@ -6,6 +6,8 @@
 
 class QWidget;
 
+class THyphenationForm;
+
 class ITextEditHost {
  public:
   // How an edit ends: its OK replaced the syllables, or it was cancelled.
@@ -36,5 +38,5 @@ class ITextEditHost {
   // The font of the lyrics view.
   virtual QFont DisplayFont() const = 0;
   // The hyphenation dialog; nullptr when there is none.
-  virtual QWidget* HyphenationDialog() const = 0;
+  virtual THyphenationForm* HyphenationDialog() const = 0;
 };

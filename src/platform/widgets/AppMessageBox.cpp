@@ -6,6 +6,15 @@
 
 namespace {
 
+QMessageBox::Icon BoxIcon(TMsgIcon icon) {
+  switch (icon) {
+    case TMsgIcon::None: return QMessageBox::NoIcon;
+    case TMsgIcon::Warning: return QMessageBox::Warning;
+    case TMsgIcon::Error: return QMessageBox::Critical;
+  }
+  return QMessageBox::NoIcon;
+}
+
 QWidget* MainWindow() {
   if (QWidget* modal = QApplication::activeModalWidget()) return modal;
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -26,7 +35,7 @@ TMsgResult TAppMessageBox::Show(const TMessage& message) {
   QMessageBox box(MainWindow());
   box.setWindowTitle(message.Caption);
   box.setText(MessageBoxText(message.Text));
-  box.setIcon(message.Icon == TMsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+  box.setIcon(BoxIcon(message.Icon));
   if (message.Buttons == TMsgButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

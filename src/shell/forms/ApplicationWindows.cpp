@@ -52,7 +52,7 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   // instrument when it comes.
   MidiPlayer->ChooseMidiPort();
   LyricsOffsetForm = std::make_unique<TLyricsOffsetForm>(
-      MainForm->LyricsOffsetPlace, StoreLyricsOffsetPlace(*MainForm), main);
+      *MainForm, *MainForm, MainForm->LyricsOffsetPlace, StoreLyricsOffsetPlace(*MainForm), main);
   XFInfoForm = std::make_unique<TXFInfoForm>(*MainForm, main);
   MainForm->StartUpComplete(this);
 }

@@ -227,6 +227,7 @@ void TLRB_MainForm::BuildMenus() {
   AddItem(PopupMenu_Text, "PopupMenu_TextHideNote");
   AddItem(PopupMenu_Text, "PopupMenu_TextUndoHideNote");
   AddItem(PopupMenu_Text, "PopupMenu_TextAssign");
+  ConnectTextMenu();
 }
 
 void TLRB_MainForm::BuildPanels() {
@@ -982,7 +983,7 @@ void TLRB_MainForm::ClearImportPreviewText() {}
 
 QFont TLRB_MainForm::DisplayFont() const { return DisplayMemo->font(); }
 
-QWidget* TLRB_MainForm::HyphenationDialog() const { return windows_ ? windows_->HyphenationForm.get() : nullptr; }
+THyphenationForm* TLRB_MainForm::HyphenationDialog() const { return windows_ ? windows_->HyphenationForm.get() : nullptr; }
 
 // --- The lyrics view ----------------------------------------------------------------------
 

@@ -33,6 +33,7 @@ class TStyleMenus;
 struct THighlightPlace;
 class TVrTimer;
 class TVrUserLed;
+struct TLyricsTransport;
 
 // The main window and owner of the song model; every other window reaches the
 // song through the one main window object.
@@ -40,7 +41,8 @@ class TLRB_MainForm : public QMainWindow,
                      public TSongModel,
                      public IEditDialogHost,
                      public IPlaybackWindow,
-                     public ITextEditHost {
+                     public ITextEditHost,
+                     public ILyricsOffsetHost {
   Q_OBJECT
 
  public:
@@ -116,7 +118,9 @@ class TLRB_MainForm : public QMainWindow,
   void KeyHookAppKeyUp(std::uint16_t key);
 
   // --- Connection points of the lyrics view and lyric import ------------------
-  virtual void LoadLyricsText(const QString& /*fileName*/) {}
+  // Reads a lyrics document into the text editor, tidied, for the user to
+  // hyphenate and confirm; the song changes only with the editor's OK.
+  virtual void LoadLyricsText(const QString& FileName);
 
   // --- The lyrics view --------------------------------------------------------
   // Refreshes the view after a change of the syllables or chords: chord lines
@@ -141,6 +145,27 @@ class TLRB_MainForm : public QMainWindow,
   std::int32_t IsExtChordLine(const QString& TextString) const;
   bool IsChordLineText(const QString& TextString) const;
 
+  // --- The Text menu (TextMenuCommands.cpp) -----------------------------------
+  // Text - Load: a lyrics document chosen in LastTextPath goes to the editor.
+  void PM_TextLoadClick();
+  // Text - Save: the plain text into TextFileName, as Save as while there is none.
+  void PM_TextSaveClick();
+  // Text - Save as; true when a file was chosen.
+  bool PM_TextSaveAsClick();
+  void PM_TextHideNoteClick();
+  void PM_TextUndoHideNoteClick();
+  void PM_TextAssignClick();
+  void PM_TextQuantizeClick();
+  void PM_TextUndoQuantizeClick();
+  // Text - Move lyrics: opens the offset strip.
+  void PM_TextMoveClick();
+  void PM_TextDeleteClick();
+  void PM_TextSelectFontClick();
+
+  // --- What the offset strip needs of the main window ---------------------------
+  void SetLyricsOffset(std::int32_t ms) override { LyricsOffset = ms; }
+  void LyricsMoved() override;
+
   // --- What the tempo and transpose dialogs need of the main window -----------
   bool StopPlayback() override;
   void ResumePlayback() override;
@@ -161,7 +186,7 @@ class TLRB_MainForm : public QMainWindow,
   void RefreshEditedLyricsView() override;
   void ClearImportPreviewText() override;
   QFont DisplayFont() const override;
-  QWidget* HyphenationDialog() const override;
+  THyphenationForm* HyphenationDialog() const override;
 
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;
@@ -323,6 +348,18 @@ class TLRB_MainForm : public QMainWindow,
   void RunDeferred();
 
   bool PlayerPlaying() const;
+  std::int32_t PlayerTime() const;
+
+  // The Text menu's parts (TextMenuCommands.cpp).
+  void ConnectTextMenu();
+  bool ImportAllowed();
+  void ShowImportInEditor(const QStringList& lines);
+  bool SaveLyricsText(const QString& path);
+  void ShowMovedSyllables();
+  // Runs a syllable command, telling its failure; the view follows when it moved them.
+  void RunSyllableCommand(const std::function<bool()>& command);
+  TLyricsTransport Transport();
+  void ShowUndoHideNoteState();
 
   bool volumeStorePending_ = false;
 

@@ -5,12 +5,14 @@
 namespace {
 
 const QString kSongSuffix = QStringLiteral("mid");
+const QString kTextSuffix = QStringLiteral("txt");
 
-void SetUpCommon(QFileDialog& dialog, const QString& title, const QString& folder) {
+void SetUpCommon(QFileDialog& dialog, const QString& title, const QString& folder,
+                 const QString& suffix = kSongSuffix) {
   dialog.setWindowTitle(title);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setOption(QFileDialog::ReadOnly, false);
-  dialog.setDefaultSuffix(kSongSuffix);
+  dialog.setDefaultSuffix(suffix);
   dialog.setDirectory(folder);
   dialog.setSizeGripEnabled(true);
 }
@@ -34,6 +36,35 @@ void SetUpSaveDialog(QFileDialog& dialog, const QString& folder, const QString& 
   dialog.selectNameFilter(SaveFilterFor(format));
   dialog.selectFile(fileName);
 }
+
+void SetUpTextLoadDialog(QFileDialog& dialog, const QString& folder) {
+  SetUpCommon(dialog, QStringLiteral(" Text laden"), folder, kTextSuffix);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(TextLoadFilters());
+}
+
+void SetUpTextSaveDialog(QFileDialog& dialog, const QString& folder) {
+  SetUpCommon(dialog, QStringLiteral(" Text speichern"), folder, kTextSuffix);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(TextSaveFilters());
+}
+
+// Each description is shown as written; the patterns follow it for Qt to read.
+QStringList TextLoadFilters() {
+  return {QStringLiteral("Alle (*.doc, *.docx, *.odt, *.rtf, *.txt) (*.doc *.docx *.odt *.rtf *.txt)"),
+          QStringLiteral("Word (*.doc) (*.doc)"),
+          QStringLiteral("Word docx (*.docx) (*.docx)"),
+          QStringLiteral("OpenOffice (*.odt) (*.odt)"),
+          QStringLiteral("RTF (*.rtf) (*.rtf)"),
+          QStringLiteral("Text (*.txt) (*.txt)")};
+}
+
+QStringList TextSaveFilters() { return {QStringLiteral("Text (*.txt) (*.txt)")}; }
 
 QStringList SaveFilters() {
   return {QStringLiteral("Midi Format 0 (*.mid)"), QStringLiteral("Midi Format 1 (*.mid)")};

@@ -1,5 +1,6 @@
 #pragma once
-// The file dialogs of the File menu: the same German texts in both languages.
+// The file dialogs of the File and Text menus: the same German texts in both
+// languages.
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,6 +16,15 @@ void SetUpOpenDialog(QFileDialog& dialog, const QString& folder);
 // that cannot be written).
 void SetUpSaveDialog(QFileDialog& dialog, const QString& folder, const QString& fileName,
                      int format);
+
+// Text - Load: " Text laden", every kind of lyrics document or one of them,
+// for an existing file in `folder`.
+void SetUpTextLoadDialog(QFileDialog& dialog, const QString& folder);
+// Text - Save as: " Text speichern", text files, in `folder`.
+void SetUpTextSaveDialog(QFileDialog& dialog, const QString& folder);
+// Their filters: a description, then the patterns it stands for.
+QStringList TextLoadFilters();
+QStringList TextSaveFilters();
 
 // The filters of the save dialog: index 0 writes format 0, index 1 format 1.
 QStringList SaveFilters();

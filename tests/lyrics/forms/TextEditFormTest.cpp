@@ -10,6 +10,7 @@
 
 #include "base/Language.h"
 #include "lyrics/EditedLyrics.h"
+#include "lyrics/forms/LRB_Hyphenation.h"
 #include "lyrics/LyricTextForms.h"
 #include "lyrics/forms/LRB_EditText.h"
 #include "lyrics/forms/TextEditHostFake.h"
@@ -287,7 +288,7 @@ TEST_F(TextEditForm, AnUnshownApplyEndsTheEditAsCancelWhenItsOkStops) {
 }
 
 TEST_F(TextEditForm, HyphenationIsShownOnceAndASecondClickWhileVisibleDoesNothing) {
-  QDialog hyphenation;
+  THyphenationForm hyphenation;
   int shows = 0;
   struct TShowCounter : QObject {
     int* shows;

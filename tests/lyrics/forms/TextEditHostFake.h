@@ -29,12 +29,12 @@ class TTextEditHostFake : public ITextEditHost {
   void SelectHyphenAtPosition(std::int32_t ms) override { Record(QStringLiteral("select %1").arg(ms)); }
   void ClearImportPreviewText() override { Record(QStringLiteral("clear import preview")); }
   QFont DisplayFont() const override { return Font; }
-  QWidget* HyphenationDialog() const override { return Hyphenation; }
+  THyphenationForm* HyphenationDialog() const override { return Hyphenation; }
 
   bool Editing = true;
   bool RulesPending = false;
   QFont Font;
-  QWidget* Hyphenation = nullptr;
+  THyphenationForm* Hyphenation = nullptr;
   std::function<QString()> Probe;  // what to note of the song with each call
   QStringList Calls;
 

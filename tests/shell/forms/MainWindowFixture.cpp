@@ -14,6 +14,24 @@
 #include "support/SmfBuilder.h"
 #include "support/TestFiles.h"
 
+#include "playback/forms/LRB_MidiPlayer.h"
+
+void TRecordingMainForm::Btn_PlayClick() {
+  Calls << QStringLiteral("play ") + MidiFileName;
+  if (RealTransport)
+    TLRB_MainForm::Btn_PlayClick();
+  else if (Windows)
+    Windows->MidiPlayer->Playing = true;
+}
+
+void TRecordingMainForm::Btn_StopClick() {
+  Calls << QStringLiteral("stop");
+  if (RealTransport)
+    TLRB_MainForm::Btn_StopClick();
+  else if (Windows)
+    Windows->MidiPlayer->Playing = false;
+}
+
 TTemporaryFolderVariable::TTemporaryFolderVariable(const char* name)
     : name_(name), hadValue_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name)) {
   qputenv(name_, QFile::encodeName(dir_.path()));
@@ -61,6 +79,7 @@ void MainWindowTest::StartProgram() {
   windows_ = std::make_unique<TApplicationWindows>(store_, [](ISettingsStore& store) {
     return std::make_unique<TRecordingMainForm>(store);
   });
+  Main().Windows = windows_.get();
   Main().show();
   QCoreApplication::processEvents();
 }

@@ -18,21 +18,17 @@
 #include "support/NotifyRecorder.h"
 
 // Records the calls of the connection points that playback and the lyric import
-// fill; with RealTransport, Play and Stop also do what they do.
+// fill; with RealTransport, Play and Stop also do what they do, else they set
+// the player's Playing as the player would. The import runs only with ImportLyrics.
 class TRecordingMainForm : public TLRB_MainForm {
  public:
   using TLRB_MainForm::TLRB_MainForm;
 
-  void Btn_PlayClick() override {
-    Calls << QStringLiteral("play ") + MidiFileName;
-    if (RealTransport) TLRB_MainForm::Btn_PlayClick();
-  }
-  void Btn_StopClick() override {
-    Calls << QStringLiteral("stop");
-    if (RealTransport) TLRB_MainForm::Btn_StopClick();
-  }
+  void Btn_PlayClick() override;
+  void Btn_StopClick() override;
   void LoadLyricsText(const QString& fileName) override {
     Calls << QStringLiteral("lyrics ") + fileName;
+    if (ImportLyrics) TLRB_MainForm::LoadLyricsText(fileName);
   }
   void SelectHyphenAtPosition(std::int32_t ms) override {
     Highlights.push_back(ms);
@@ -44,6 +40,8 @@ class TRecordingMainForm : public TLRB_MainForm {
   std::vector<std::int32_t> Highlights;  // the times SelectHyphenAtPosition was called with
   bool FailInWindowStep = false;
   bool RealTransport = false;
+  bool ImportLyrics = false;
+  TApplicationWindows* Windows = nullptr;
 };
 
 // Points an environment variable at a fresh temporary folder for its lifetime.
