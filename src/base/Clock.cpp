@@ -1,10 +1,12 @@
 #include "base/Clock.h"
 
 #include <chrono>
+#include <thread>
 
 namespace {
 QDate g_today;
 std::function<std::int64_t()> g_clock;
+std::function<void(std::int32_t)> g_sleep;
 }  // namespace
 
 QDate Today() { return g_today.isValid() ? g_today : QDate::currentDate(); }
@@ -18,3 +20,10 @@ std::int64_t NowMs() {
 }
 
 void SetClockForTests(std::function<std::int64_t()> clock) { g_clock = std::move(clock); }
+
+void SleepMs(std::int32_t ms) {
+  if (g_sleep) return g_sleep(ms);
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void SetSleepForTests(std::function<void(std::int32_t)> sleep) { g_sleep = std::move(sleep); }

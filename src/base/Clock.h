@@ -10,3 +10,7 @@ void SetTodayForTests(const QDate& date);  // an invalid date restores the real 
 // Monotonic milliseconds.
 std::int64_t NowMs();
 void SetClockForTests(std::function<std::int64_t()> clock);  // empty restores the real one
+
+// Waits this many milliseconds; tests take the wait instead of waiting.
+void SleepMs(std::int32_t ms);
+void SetSleepForTests(std::function<void(std::int32_t)> sleep);  // empty restores the real one

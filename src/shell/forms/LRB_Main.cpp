@@ -155,7 +155,8 @@ void TLRB_MainForm::BuildMenus() {
   AddItem(convert, "PM_XFChordsConvertBH");
   AddItem(convert, "PM_XFChordsConvertHB");
   MainMenu_XFChords->addSeparator();
-  AddItem(MainMenu_XFChords, "PM_XFChordsInsert");
+  connect(AddItem(MainMenu_XFChords, "PM_XFChordsInsert"), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFChordsInsertClick);
   MainMenu_XFChords->addSeparator();
   AddItem(MainMenu_XFChords, "PM_XFChordsShow")->setCheckable(true);
   AddItem(MainMenu_XFChords, "PM_XFInfoHeader");
@@ -770,9 +771,26 @@ void TLRB_MainForm::TempoChanged() {
   SelectHyphenAtPosition(0);
 }
 
-// The next import analyses the transposed song afresh (its preview text comes with the window).
-void TLRB_MainForm::ClearImportPreview() {
-  if (windows_) windows_->ImportChordsForm->Tag = 0;
+void TLRB_MainForm::ClearImportPreview() { ResetImportChordsForm(); }
+
+// --- The chord-import window's host ------------------------------------------------------
+
+void TLRB_MainForm::PM_XFChordsInsertClick() {
+  if (windows_) windows_->ImportChordsForm->Open();
+}
+
+void TLRB_MainForm::HideChordEditor() {
+  if (windows_) windows_->XFChordsForm->hide();
+}
+
+void TLRB_MainForm::ChordsWritten() { ShowLoadedLyrics(); }
+
+void TLRB_MainForm::SupportingLyricsAdded() {
+  ShowLoadedLyrics();
+  DisplayMemo->SetPopupMenu(PopupMenu_Text);
+  SelectHyphenAtPosition(Player ? Player->TimePosition() : 0);
+  EditingText = false;
+  ApplyMenuStates(SupportingLyricsMenuStates(LastHiddenNote != nullptr));
 }
 
 // --- Help -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "chords/xf/forms/ImportChordsHost.h"
 #include "lyrics/forms/LRB_LyricsOffset.h"
 #include "model/ChordNameTables.h"
 #include "model/forms/EditDialogHost.h"
@@ -28,7 +29,10 @@ class TStyleMenus;
 
 // The main window and owner of the song model; every other window reaches the
 // song through the one main window object.
-class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost {
+class TLRB_MainForm : public QMainWindow,
+                      public TSongModel,
+                      public IEditDialogHost,
+                      public IImportChordsHost {
   Q_OBJECT
 
  public:
@@ -63,6 +67,9 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void PM_HelpManualClick();
   void PM_HelpInfoClick();
 
+  // XF chords - Recognize and insert chords.
+  void PM_XFChordsInsertClick();
+
   // --- Settings -----------------------------------------------------------
   // Writes the settings held in Configuration with the current client sizes.
   void UpdateConfiguration();
@@ -86,7 +93,15 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   // The chord editor's and the chord lines' refreshes come with those views.
   void SongTransposed() override {}
   void EndChordEditorDisplayOnly() override {}
+  // The chord-import window's full reset: its result was found at another pitch.
   void ClearImportPreview() override;
+
+  // --- What the chord-import window needs of the main window ------------------
+  void HideChordEditor() override;
+  // The chord editor's command comes with the editor.
+  void OpenChordEditor() override {}
+  void ChordsWritten() override;
+  void SupportingLyricsAdded() override;
 
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;
