@@ -9,12 +9,14 @@
 #include <functional>
 
 #include "base/Clock.h"
+#include "chords/xf/ChordImportRecords.h"
 #include "chords/xf/forms/LRB_ImportChords.h"
 #include "model/forms/LRB_EditTranspose.h"
 #include "platform/widgets/PlusMemo.h"
 #include "platform/widgets/UpDown.h"
 #include "shell/forms/MainWindowFixture.h"
 #include "support/ChordImportSongs.h"
+#include "support/ChordLyricsSong.h"
 #include "support/ModelInvariants.h"
 #include "support/TestFiles.h"
 #include "support/WrittenFile.h"
@@ -141,4 +143,78 @@ TEST_F(ChordImportRoad, ALoadAndEveryChangeOfPitchDiscardTheResult) {
     EXPECT_EQ(Main().XF_Counter, 0) << road.name;
     EndProgram();
   }
+}
+
+namespace {
+
+// One segment of this chord over the whole song, as the analysis would record it.
+TChordsOnChannel WholeSongChord(const char* chord, std::int32_t end) {
+  TChordsArr segment;
+  segment.Chord = QString::fromLatin1(chord);
+  segment.Text = QStringLiteral("yyyy");
+  segment.TicksRight = segment.TicksLength = end;
+  TChordsOnChannel record;
+  record.ChordsArray = {segment};
+  record.Count = 1;
+  record.Coverage = end;
+  return record;
+}
+
+}  // namespace
+
+class ChordImportOverLyrics : public ChordImportRoad {
+ protected:
+  void SetUp() override {
+    SetSleepForTests([](std::int32_t) {});
+    StartProgram();
+    Main().DateiOeffnen(WriteSong("chords.mid", ChordLyricsSong()));
+    ASSERT_TRUE(Main().MidiFileLoaded);
+    ASSERT_TRUE(Main().ChordLinesShown());
+  }
+  // Import of one chord, F, over the whole song from channel 1 alone.
+  void ImportF() {
+    Main().Item("PM_XFChordsInsert")->trigger();
+    Import().ChordsOnChannel[0] = WholeSongChord("F", Main().MaxSongPosition);
+    Import().CB_MidiChannel[0]->setChecked(true);
+    Import().Btn_Import->click();
+    ASSERT_EQ(Import().XFNewArrayElements, 1);
+  }
+};
+
+// Until they are written, the chords found are no chords of the song: every
+// other reader still sees the song's own, and the view shows no chord lines.
+TEST_F(ChordImportOverLyrics, TheViewStaysPlainUntilSaveThenShowsTheNewChords) {
+  ImportF();
+  EXPECT_EQ(Import().Memo->Lines().mid(0, 2), (QStringList{"F   ", "Song"}));
+  EXPECT_EQ(ChordNames(), (QStringList{"C", "Am", "G"}));
+  Main().RefreshLyricsView();
+  EXPECT_EQ(Main().DisplayMemo->Lines(), Main().HyphensOnlyMemo);
+  for (const THyphens& syllable : Main().HyphenArray) EXPECT_FALSE(syllable.XInsertBeatLyric);
+
+  Import().Btn_Save->click();
+  EXPECT_EQ(ChordNames(), QStringList{"F"});
+  EXPECT_EQ(Main().DisplayMemo->Lines().at(0), "F   ");
+  EXPECT_TRUE(SongInvariantsHold(Main()));
+}
+
+TEST_F(ChordImportOverLyrics, TheTransposerMovesTheSongsOwnChordsWhileAnImportWaits) {
+  ImportF();
+  Import().Btn_Cancel->click();
+  EXPECT_EQ(ChordNames(), (QStringList{"C", "Am", "G"}));
+  TEditTransposeForm& transposer = *Windows().EditTransposeForm;
+  Main().Item("PM_EditTranspose")->trigger();
+  transposer.Transpose_UpDown->SetPosition(2);
+  transposer.Transpose_UpDownChangingEx(2);
+  transposer.Btn_OK->click();
+  EXPECT_EQ(ChordNames(), (QStringList{"D", "Bm", "A"}));
+  EXPECT_TRUE(SongInvariantsHold(Main()));
+}
+
+// The flag of an import never outlives its song.
+TEST_F(ChordImportRoad, ASongOpenedAfterAnImportShowsItsChordLines) {
+  ImportAll();
+  ASSERT_TRUE(Main().ChordImportPending);
+  Main().DateiOeffnen(WriteSong("chords.mid", ChordLyricsSong()));
+  EXPECT_TRUE(Main().ChordLinesShown());
+  EXPECT_EQ(Main().DisplayMemo->Lines().at(2), "C" + QString(10, u' '));
 }

@@ -8,15 +8,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <stdexcept>
 
 #include "base/Clock.h"
 #include "base/Language.h"
 #include "base/MidiError.h"
 #include "base/Notifier.h"
 #include "chords/xf/BeatAssignment.h"
+#include "chords/xf/ChordSheet.h"
 #include "chords/xf/ImportMessages.h"
 #include "chords/xf/SupportingLyrics.h"
 #include "chords/xf/forms/ImportChordsHost.h"
+#include "model/PlainLyricsView.h"
 #include "model/SongModel.h"
 #include "model/XFChordEvents.h"
 #include "platform/widgets/FormUtil.h"
@@ -84,13 +87,16 @@ void TImportChordsForm::BuildControls() {
   Memo = new TPlusMemo(this);
   Memo->setObjectName(QStringLiteral("Memo"));
   place(Memo, 5, 5, 440, 420);
-  Memo->setReadOnly(true);
+  Memo->SetDisplayOnly(true);
   Memo->setTextInteractionFlags(Qt::NoTextInteraction);  // no caret, no selection, no keys
   Memo->viewport()->setCursor(Qt::ArrowCursor);
   Memo->setAcceptDrops(false);
   Memo->setContextMenuPolicy(Qt::NoContextMenu);
   Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SetFormFontPixels(Memo, "Courier New", kMemoFontPixels, true);
+  QFont memoFont = Memo->font();
+  memoFont.setStyleHint(QFont::TypeWriter);  // columns line up whatever family stands in
+  Memo->setFont(memoFont);
 
   GB_MidiChannels = new QGroupBox(QStringLiteral(" Midikanäle "), this);
   place(GB_MidiChannels, 450, 0, 230, 302);
@@ -252,11 +258,27 @@ void TImportChordsForm::OfferSupportingLyrics() {
   if (Notify(SupportingLyricsQuestion(), TMsgButtons::YesNo) != TMsgResult::Yes) return;
   host_.StopPlayback();
   if (!PutSupportingLyrics(song_)) return;
+  TakePlainLyricLines();
   host_.SupportingLyricsAdded();
   song_.InsertLyrics();
 }
 
-void TImportChordsForm::ShowChordsPreview() {}
+void TImportChordsForm::ShowChordsPreview() {
+  const THourglass hourglass;
+  Memo->Clear();
+  ClearBeatLyricMarks(song_);
+  try {
+    Memo->SetLines(ChordsPreviewSheet(song_, XFNewArray, XFNewArrayElements).Lines);
+  } catch (const std::range_error&) {
+    // A position beyond 32 bits: no sheet.
+  } catch (const std::overflow_error&) {
+  }
+  Memo->SetFirstVisibleLine(0);
+}
+
+void TImportChordsForm::TakePlainLyricLines() {
+  song_.HyphensOnlyMemo = TextLines(JoinedSyllables(song_.HyphenArray, song_.HyphenArrayElements));
+}
 
 void TImportChordsForm::Save() {
   if (XFNewArrayElements == 0) {
@@ -266,6 +288,7 @@ void TImportChordsForm::Save() {
   host_.StopPlayback();
   WriteXFChords(song_, XFNewArray, XFNewArrayElements);
   SleepMs(kPauseAfterSaveMs);
+  TakePlainLyricLines();
   host_.ChordsWritten();
   hide();
 }

@@ -91,6 +91,8 @@ class TImportChordsForm : public QDialog {
   void ShowOrRaise();
   void OfferSupportingLyrics();
   void ShowChordsPreview();
+  // HyphensOnlyMemo from the syllables as they now stand.
+  void TakePlainLyricLines();
   void Save();
 
   TSongModel& song_;
