@@ -64,26 +64,6 @@ TMetreLengths MetreLengths(std::uint8_t numerator, std::uint8_t denominator, std
   return {7 * tb, 4 * tb};
 }
 
-// The layout list: the syllables 0 .. E - 1 and a line break at the end of the
-// song, each Offset the distance to the entry before, a long gap marked.
-AHyphenArr LayoutList(const TSongModel& song) {
-  const auto count = std::size_t(std::max(song.HyphenArrayElements, 0));
-  AHyphenArr list;
-  list.reserve(count + 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    const THyphens& syllable = song.HyphenArray.at(i);
-    list.push_back({QString(), 0, syllable.SongPosition, syllable.Text});
-  }
-  list.push_back(LineBreakAt(song.MaxSongPosition));
-  const std::int64_t longGap = std::int64_t(song.MaxSongPosition) + kLongGapMark;
-  list[0].Offset = list[0].SongPosition;
-  for (std::size_t i = 1; i < list.size(); ++i) {
-    const std::int64_t gap = std::int64_t(list[i].SongPosition) - list[i - 1].SongPosition;
-    list[i].Offset = gap > song.MaxLineTicks(list[i].SongPosition) ? longGap : gap;
-  }
-  return list;
-}
-
 // Marks each chord that falls into a long gap, more than a beat from the
 // syllables around it, to get a placeholder syllable.
 void MarkChordsInLongGaps(AHyphenArr& chords, std::int64_t a, const AHyphenArr& list,
@@ -352,6 +332,24 @@ std::int32_t TicksPerMeasure(std::uint8_t numerator, std::uint8_t denominator, s
   return MetreLengths(numerator, denominator, timeBase).Measure;
 }
 
+AHyphenArr LayoutList(const TSongModel& song) {
+  const auto count = std::size_t(std::max(song.HyphenArrayElements, 0));
+  AHyphenArr list;
+  list.reserve(count + 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    const THyphens& syllable = song.HyphenArray.at(i);
+    list.push_back({QString(), 0, syllable.SongPosition, syllable.Text});
+  }
+  list.push_back(LineBreakAt(song.MaxSongPosition));
+  const std::int64_t longGap = std::int64_t(song.MaxSongPosition) + kLongGapMark;
+  list[0].Offset = list[0].SongPosition;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    const std::int64_t gap = std::int64_t(list[i].SongPosition) - list[i - 1].SongPosition;
+    list[i].Offset = gap > song.MaxLineTicks(list[i].SongPosition) ? longGap : gap;
+  }
+  return list;
+}
+
 AHyphenArr ChordEntries(const AXF_Chords& chords, std::int32_t counter) {
   const std::size_t count = std::min(std::size_t(std::max(counter, 0)), chords.size());
   AHyphenArr entries;
@@ -361,22 +359,26 @@ AHyphenArr ChordEntries(const AXF_Chords& chords, std::int32_t counter) {
   return entries;
 }
 
-std::int64_t ComputeChordOffsets(AHyphenArr& chords, const TSongModel& song) {
+std::optional<std::int64_t> SnapToDownbeat(std::int64_t tick, const TSongModel& song) {
   const std::int64_t tb = song.SourceTimeBase;
+  const std::int64_t r = tick % tb;
+  std::int64_t snap = tb;
+  if (r < tb / 4)
+    snap = -r;
+  else if (r > 3 * tb / 4)
+    snap = tb - r;
+  if (snap < tb && SixthCharacterIsOne(song, tick + snap)) return snap;
+  return std::nullopt;
+}
+
+std::int64_t ComputeChordOffsets(AHyphenArr& chords, const TSongModel& song) {
   std::int64_t sum = 0, counted = 0;
   for (THyphenArr& chord : chords) {
-    const std::int64_t r = chord.SongPosition % tb;
-    std::int64_t snap = tb;
-    if (r < tb / 4)
-      snap = -r;
-    else if (r > 3 * tb / 4)
-      snap = tb - r;
-    chord.Offset = 0;
-    if (snap < tb && SixthCharacterIsOne(song, chord.SongPosition + snap)) {
-      chord.Offset = snap;
-      sum += snap;
-      ++counted;
-    }
+    const auto snap = SnapToDownbeat(chord.SongPosition, song);
+    chord.Offset = snap.value_or(0);
+    if (!snap) continue;
+    sum += *snap;
+    ++counted;
   }
   return counted > 0 ? sum / counted : 0;
 }
@@ -418,6 +420,7 @@ std::optional<std::size_t> TNearestSyllable::At(std::int64_t tick) const {
 
 TChordView BuildChordView(const AHyphenArr& entries, std::size_t count) {
   TChordView view;
+  view.Places.resize(count);
   AHyphens& display = view.Display;
   QString chordLine, lyricLine;
   std::optional<std::size_t> chordItem;
@@ -433,13 +436,16 @@ TChordView BuildChordView(const AHyphenArr& entries, std::size_t count) {
       display.push_back(DisplayEntry(orgIndex, entry.SongPosition, entry.Text));
       continue;
     }
+    const auto pair = std::int32_t(view.Lines.size() / 2);
     if (chordLine.isEmpty()) {  // the first syllable of a lyric line
       chordLine = entry.Chord;
+      if (!entry.Chord.isEmpty()) view.Places[k] = TChordPlace{pair, 0};
       chordItem = display.size();
       display.push_back(DisplayEntry(-1, std::max<std::int64_t>(0, entry.SongPosition - kChordItemLead), entry.Chord));
       display.push_back(DisplayEntry(-1, std::max<std::int64_t>(0, entry.SongPosition - kChordBreakLead), kLineBreakText));
     } else if (!entry.Chord.isEmpty()) {
       if (!chordLine.endsWith(u' ')) chordLine += u' ';
+      view.Places[k] = TChordPlace{pair, std::int32_t(chordLine.size())};
       chordLine += entry.Chord;
     }
     // A bar line right after a word stands apart from it in the display entry.
@@ -492,7 +498,11 @@ TLyricsLayout LayOutLyricsWithChords(const TSongModel& song) {
 
 bool TSongModel::CheckLyricsSync() const { return ::CheckLyricsSync(HyphenArray, HyphenArrayElements); }
 
-bool TSongModel::ChordLinesShown() const { return ShowXFChords && XF_Counter > 0 && CheckLyricsSync(); }
+// Chords found by an import and not yet written are not the song's: until they
+// are, the view shows the plain lines.
+bool TSongModel::ChordLinesShown() const {
+  return ShowXFChords && XF_Counter > 0 && !ChordImportPending && CheckLyricsSync();
+}
 
 std::int32_t TSongModel::MaxLineTicks(std::int32_t tick) const {
   const TTimeZone& zone = ZoneAtTick(tick);

@@ -41,8 +41,18 @@ struct THyphenArr {
 };
 using AHyphenArr = std::vector<THyphenArr>;
 
+// The layout list: the syllables 0 .. HyphenArrayElements - 1 and a line break
+// at the end of the song, each Offset the distance to the entry before, a long
+// gap (more than MaxLineTicks) marked MaxSongPosition + 5000. Needs a syllable.
+AHyphenArr LayoutList(const TSongModel& song);
+
 // The song's chords as layout entries, at most XF_Counter of them.
 AHyphenArr ChordEntries(const AXF_Chords& chords, std::int32_t counter);
+
+// The distance from a tick to the first beat of a measure when the tick lies
+// within a quarter beat of it (the beat told by the sixth character of its
+// position text); none elsewhere.
+std::optional<std::int64_t> SnapToDownbeat(std::int64_t tick, const TSongModel& song);
 
 // Snaps each chord that lies within a quarter beat of a downbeat to it (its
 // Offset) and returns A, the average snap of those: how far the chords stand
@@ -109,9 +119,16 @@ class TNearestSyllable {
 // The view lines (a chord line, then its lyric line) and the display list of
 // entries 0 .. count - 1 of a laid-out list whose chords are assigned. Display
 // entries carry OrgIndex, SongPosition and Text; times come later.
+struct TChordPlace {
+  std::int32_t Pair = 0;    // the pair of lines: lines 2 Pair and 2 Pair + 1
+  std::int32_t Column = 0;  // in the chord line
+  bool operator==(const TChordPlace&) const = default;
+};
 struct TChordView {
   QStringList Lines;
   AHyphens Display;
+  // Per entry: where its chord text starts; none for an entry without one.
+  std::vector<std::optional<TChordPlace>> Places;
 };
 TChordView BuildChordView(const AHyphenArr& entries, std::size_t count);
 

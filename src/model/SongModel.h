@@ -130,7 +130,8 @@ class TSongModel {
   // --- Lyrics view (LyricsLayout.cpp) -------------------------------------------
   // The syllables are timed to the music (see the free function).
   bool CheckLyricsSync() const;
-  // The view shows chord lines: timed syllables, chords, and the chord display on.
+  // The view shows chord lines: timed syllables, chords no import is about to
+  // replace, and the chord display on.
   bool ChordLinesShown() const;
   // The longest gap within a line and the length of a measure at a tick.
   std::int32_t MaxLineTicks(std::int32_t tick) const;

@@ -135,6 +135,17 @@ std::vector<TMenuState> SongMenuStates(bool hasSyllables) {
   return states;
 }
 
+std::vector<TMenuState> SupportingLyricsMenuStates(bool hiddenNoteExists) {
+  std::vector<TMenuState> states =
+      States({"PM_FileSave", "PM_FileSaveAs", "PM_TextLoad", "PM_TextSave", "PM_TextSaveAs", "PM_TextEdit",
+              "PM_TextEditMTC", "PM_TextRemovePunctuation", "PM_TextHideNote", "PM_TextAssign", "PM_TextQuantize",
+              "PM_TextMove", "PM_TextDelete", "PopupMenu_TextAssign", "PopupMenu_TextEdit", "PopupMenu_TextEditMTC",
+              "PopupMenu_TextHideNote"},
+             true);
+  Append(states, States({"PM_TextUndoHideNote", "PopupMenu_TextUndoHideNote"}, hiddenNoteExists));
+  return states;
+}
+
 std::vector<TMenuState> NoSongMenuStates() {
   return States({"MainMenu_Text", "MainMenu_Edit", "MainMenu_XFChords", "PM_FileSave",
                  "PM_FileSaveAs"},

@@ -24,6 +24,9 @@ struct TMenuState {
 // What a loaded song enables and disables: the song menus, saving, and the
 // syllable commands by whether the song has syllables.
 std::vector<TMenuState> SongMenuStates(bool hasSyllables);
+// What placeholder lyrics given to a song enable: the syllable commands, and
+// undoing a hidden note when there is one; undoing a quantisation stays as it is.
+std::vector<TMenuState> SupportingLyricsMenuStates(bool hiddenNoteExists);
 // What a failed load leaves: the song menus and saving disabled.
 std::vector<TMenuState> NoSongMenuStates();
 

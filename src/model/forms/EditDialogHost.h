@@ -28,8 +28,9 @@ class IEditDialogHost {
   virtual void SongTransposed() = 0;
   // The XF chord editor, while visible, leaves its display-only state.
   virtual void EndChordEditorDisplayOnly() = 0;
-  // When the chord-import window holds a preview (its Tag is not 0): the preview
-  // text is cleared and its Tag set to 0.
+  // The pitch changed under the chord import: its window is reset as for a new
+  // song (preview, channel records and the chords found all go), so that no
+  // chord found at another pitch can be written.
   virtual void ClearImportPreview() = 0;
 };
 

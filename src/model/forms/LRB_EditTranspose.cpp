@@ -179,12 +179,15 @@ void TEditTransposeForm::Btn_OKClick() {
 }
 
 // Back to the pitch as read, whatever mix of steps and choices came before.
+// Chords imported at the offset taken back would be written at the wrong pitch.
 void TEditTransposeForm::Btn_CancelClick() {
   QDialog::reject();
   if (host_.WindowVisible(TWindow::XFChords)) host_.EndChordEditorDisplayOnly();
+  const bool pitchChanges = TransposeVal != 0;
   Transpose_UpDown->SetPosition(0);
   Transpose_UpDownChangingEx(0);
   host_.SetEditItemEnabled(IEditDialogHost::TEditItem::Tempo, true);
+  if (pitchChanges) host_.ClearImportPreview();
 }
 
 void TEditTransposeForm::reject() { Btn_CancelClick(); }

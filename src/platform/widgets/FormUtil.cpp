@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 
 #include "platform/widgets/Scaling.h"
 
@@ -52,12 +53,25 @@ void CentreOnMainWindowAtEachShow(QWidget* form) {
   form->installEventFilter(new TCentreOnShow(form));
 }
 
-void SetFormFont(QWidget* form, const char* family, int pointSize, bool bold) {
+namespace {
+
+void SetFont(QWidget* form, const char* family, bool bold, const std::function<void(QFont&)>& size) {
   QFont font = form->font();
   font.setFamilies({QString::fromLatin1(family)});
-  font.setPointSize(pointSize);
+  size(font);
   font.setBold(bold);
   form->setFont(font);
+}
+
+}  // namespace
+
+void SetFormFont(QWidget* form, const char* family, int pointSize, bool bold) {
+  SetFont(form, family, bold, [pointSize](QFont& font) { font.setPointSize(pointSize); });
+}
+
+void SetFormFontPixels(QWidget* form, const char* family, int pixels96, bool bold) {
+  const int pixels = ScaledSize(pixels96, DpiFactor(form->screen()));
+  SetFont(form, family, bold, [pixels](QFont& font) { font.setPixelSize(pixels); });
 }
 
 void SetUpDialogForm(QWidget* form, int clientWidth, int clientHeight) {

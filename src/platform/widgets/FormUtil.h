@@ -19,6 +19,8 @@ void SetUpDialogForm(QWidget* form, int clientWidth, int clientHeight);
 // The form's font: the family at the point size, bold or not; where the system
 // lacks the family, its substitute.
 void SetFormFont(QWidget* form, const char* family, int pointSize, bool bold);
+// The same with a height in pixels of 96-dpi units, scaled to the form's screen.
+void SetFormFontPixels(QWidget* form, const char* family, int pixels96, bool bold);
 
 // A small dialog's layout: its content above a row of buttons.
 void LayOutAboveButtons(QWidget* form, QWidget* content, const QList<QWidget*>& buttons);

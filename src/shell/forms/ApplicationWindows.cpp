@@ -42,7 +42,7 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   EditTransposeForm = std::make_unique<TEditTransposeForm>(*MainForm, *MainForm, main);
   EditTempoForm = std::make_unique<TEditTempoForm>(*MainForm, *MainForm, main);
   XFChordsForm = std::make_unique<TXFChordsForm>(MainForm->Configuration, main);
-  ImportChordsForm = std::make_unique<TImportChordsForm>(main);
+  ImportChordsForm = std::make_unique<TImportChordsForm>(*MainForm, *MainForm, main);
   Patches = std::make_unique<TPatches>();
   SetPatchNameLookup(Patches.get());
   TextEditForm = std::make_unique<TTextEditForm>(*MainForm, *MainForm, main);

@@ -193,7 +193,8 @@ void TLRB_MainForm::BuildMenus() {
   AddItem(convert, "PM_XFChordsConvertBH");
   AddItem(convert, "PM_XFChordsConvertHB");
   MainMenu_XFChords->addSeparator();
-  AddItem(MainMenu_XFChords, "PM_XFChordsInsert");
+  connect(AddItem(MainMenu_XFChords, "PM_XFChordsInsert"), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFChordsInsertClick);
   MainMenu_XFChords->addSeparator();
   AddItem(MainMenu_XFChords, "PM_XFChordsShow")->setCheckable(true);
   AddItem(MainMenu_XFChords, "PM_XFInfoHeader");
@@ -928,9 +929,27 @@ void TLRB_MainForm::SongTransposed() {
   }
 }
 
-// The next import analyses the transposed song afresh (its preview text comes with the window).
-void TLRB_MainForm::ClearImportPreview() {
-  if (windows_) windows_->ImportChordsForm->Tag = 0;
+void TLRB_MainForm::ClearImportPreview() { ResetImportChordsForm(); }
+
+// --- The chord-import window's host ------------------------------------------------------
+
+void TLRB_MainForm::PM_XFChordsInsertClick() {
+  if (windows_) windows_->ImportChordsForm->Open();
+}
+
+void TLRB_MainForm::HideChordEditor() {
+  if (windows_) windows_->XFChordsForm->hide();
+}
+
+void TLRB_MainForm::ChordsWritten() { RefreshLyricsView(); }
+
+void TLRB_MainForm::SupportingLyricsAdded() {
+  RefreshLyricsView();
+  DisplayMemo->SetPopupMenu(PopupMenu_Text);
+  CurrentHyphen = -1;
+  SelectHyphenAtPosition(Player ? Player->TimePosition() : 0);
+  EditingText = false;
+  ApplyMenuStates(SupportingLyricsMenuStates(LastHiddenNote != nullptr));
 }
 
 // --- The lyric text editor ----------------------------------------------------------------
@@ -979,7 +998,9 @@ void TLRB_MainForm::EndLyricsEdit(TEditEnd end) {
 void TLRB_MainForm::RefreshEditedLyricsView() { RefreshLyricsView(TClosingSlot::CopiedFromSyllables); }
 
 // The chord-import window has no preview text yet.
-void TLRB_MainForm::ClearImportPreviewText() {}
+void TLRB_MainForm::ClearImportPreviewText() {
+  if (windows_) windows_->ImportChordsForm->ClearPreview();
+}
 
 QFont TLRB_MainForm::DisplayFont() const { return DisplayMemo->font(); }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "chords/xf/forms/ImportChordsHost.h"
 #include "lyrics/forms/LRB_LyricsOffset.h"
 #include "lyrics/forms/TextEditHost.h"
 #include "model/ChordNameTables.h"
@@ -42,7 +43,8 @@ class TLRB_MainForm : public QMainWindow,
                      public IEditDialogHost,
                      public IPlaybackWindow,
                      public ITextEditHost,
-                     public ILyricsOffsetHost {
+                     public ILyricsOffsetHost,
+                     public IImportChordsHost {
   Q_OBJECT
 
  public:
@@ -86,6 +88,9 @@ class TLRB_MainForm : public QMainWindow,
   void PM_TextRemovePunctuationClick();
   void PopupMenu_TextEditClick() { PM_TextEditClick(); }
   void PopupMenu_TextEditMTCClick() { PM_TextEditMTCClick(); }
+
+  // XF chords - Recognize and insert chords.
+  void PM_XFChordsInsertClick();
 
   // --- Settings -----------------------------------------------------------
   // Writes the settings held in Configuration with the current client sizes.
@@ -176,6 +181,7 @@ class TLRB_MainForm : public QMainWindow,
   // The chord lines show the new names; the chord editor's half comes with it.
   void SongTransposed() override;
   void EndChordEditorDisplayOnly() override {}
+  // The chord-import window's full reset: its result was found at another pitch.
   void ClearImportPreview() override;
 
   // --- What the lyric text editor needs of the main window -------------------
@@ -187,6 +193,13 @@ class TLRB_MainForm : public QMainWindow,
   void ClearImportPreviewText() override;
   QFont DisplayFont() const override;
   THyphenationForm* HyphenationDialog() const override;
+
+  // --- What the chord-import window needs of the main window ------------------
+  void HideChordEditor() override;
+  // The chord editor's command comes with the editor.
+  void OpenChordEditor() override {}
+  void ChordsWritten() override;
+  void SupportingLyricsAdded() override;
 
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;

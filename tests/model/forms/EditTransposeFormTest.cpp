@@ -251,7 +251,8 @@ TEST(EditTransposeForm, CancelReturnsToThePitchAsReadAfterAnyMix) {
     EXPECT_EQ(f.form.E_Transpose->text(), QStringLiteral("0")) << c.name;
     EXPECT_EQ(f.form.TransposeVal, 0) << c.name;
     EXPECT_EQ(f.host.Calls,
-              (QStringList{"end display-only " + before, "stop " + before, "transposed 60", "resume 60"}))
+              (QStringList{"end display-only " + before, "stop " + before, "transposed 60", "resume 60",
+                           "clear import preview 60"}))
         << c.name;
     EXPECT_TRUE(SongInvariantsHold(f.song)) << c.name;
   }
@@ -271,6 +272,25 @@ TEST(EditTransposeForm, OkKeepsTheOffsetAndCancelLaterStillReturnsToThePitchAsRe
   f.form.Open();
   f.form.Btn_Cancel->click();
   EXPECT_EQ(PitchState(f.song), f.asRead);
+}
+
+// Chords found at the offset taken back belong to no pitch the song will have.
+TEST(EditTransposeForm, CancelFromAnOffsetClearsTheImportAndFromZeroLeavesIt) {
+  struct Case {
+    int steps;
+    QStringList calls;
+  };
+  for (const Case& c : {Case{2, {"stop 62", "transposed 60", "clear import preview 60"}},
+                        Case{0, {"stop 60", "transposed 60"}}}) {
+    TTransposeFixture f;
+    f.form.Open();
+    Step(f.form.Transpose_UpDown, 3);
+    Step(f.form.Transpose_UpDown, c.steps - 3);
+    f.host.Calls.clear();
+    f.form.Btn_Cancel->click();
+    EXPECT_EQ(f.host.Calls, c.calls) << c.steps;
+    EXPECT_EQ(PitchState(f.song), f.asRead);
+  }
 }
 
 TEST(EditTransposeForm, OkTransposesAgainWhenTheSongHasSyllables) {

@@ -65,6 +65,11 @@ TEST_F(EditDialogsHost, TransposeIsRefusedWhileTheTextEditorIsOpenAndResetByALoa
   EXPECT_EQ(Windows().EditTransposeForm->TransposeVal, 3);
   EXPECT_EQ(Windows().ImportChordsForm->Tag, 0);  // the import analyses the new pitch
 
+  Main().Item("PM_EditTranspose")->trigger();
+  Windows().ImportChordsForm->Tag = 1;
+  Windows().EditTransposeForm->Btn_CancelClick();  // back from +3 to the pitch as read
+  EXPECT_EQ(Windows().ImportChordsForm->Tag, 0);
+
   Main().DateiOeffnen(Main().MidiFileName);
   EXPECT_EQ(Windows().EditTransposeForm->TransposeVal, 0);
   EXPECT_EQ(Windows().EditTransposeForm->E_Transpose->text(), "0");
