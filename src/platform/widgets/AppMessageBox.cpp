@@ -26,7 +26,10 @@ TMsgResult TAppMessageBox::Show(const TMessage& message) {
   QMessageBox box(MainWindow());
   box.setWindowTitle(message.Caption);
   box.setText(MessageBoxText(message.Text));
-  box.setIcon(message.Icon == TMsgIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon);
+  if (message.Icon == TMsgIcon::Warning)
+    box.setIcon(QMessageBox::Warning);
+  else
+    box.setIcon(message.Dialog == TMsgDialog::Plain ? QMessageBox::Information : QMessageBox::NoIcon);
   if (message.Buttons == TMsgButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

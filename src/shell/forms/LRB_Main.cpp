@@ -29,6 +29,7 @@
 #include "lyrics/PlainLyricsView.h"
 #include "model/forms/LRB_EditTempo.h"
 #include "model/forms/LRB_EditTranspose.h"
+#include "model/forms/LRB_XFInfoHeader.h"
 #include "model/SongLoading.h"
 #include "platform/SystemInfo.h"
 #include "platform/widgets/Hourglass.h"
@@ -38,6 +39,7 @@
 #include "shell/FileRoads.h"
 #include "shell/forms/ApplicationWindows.h"
 #include "shell/forms/FormGeometry.h"
+#include "shell/forms/LRB_Options.h"
 #include "shell/forms/LRB_Info.h"
 #include "shell/forms/LRB_InstanceManager.h"
 #include "shell/forms/SongFileDialogs.h"
@@ -159,13 +161,14 @@ void TLRB_MainForm::BuildMenus() {
   MainMenu_XFChords->addSeparator();
   AddItem(MainMenu_XFChords, "PM_XFChordsShow")->setCheckable(true);
   AddItem(MainMenu_XFChords, "PM_XFInfoHeader");
+  ConnectXFChordsMenu();
   bar->addMenu(MainMenu_XFChords);
   for (QMenu* songMenu : {MainMenu_Text, MainMenu_Edit, MainMenu_XFChords})
     songMenu->menuAction()->setEnabled(false);
 
   MainMenu_Options = bar->addAction(DesignCaption(QStringLiteral("MainMenu_Options")));
   MainMenu_Options->setObjectName(QStringLiteral("MainMenu_Options"));
-  MainMenu_Options->setEnabled(false);
+  connect(MainMenu_Options, &QAction::triggered, this, &TLRB_MainForm::MainMenu_OptionsClick);
 
   MainMenu_Styles = AddMenu(this, "MainMenu_Styles");
   MainMenu_StylesDark = AddSubmenu(MainMenu_Styles, "MainMenu_StylesDark");
@@ -361,6 +364,7 @@ void TLRB_MainForm::ReadSettings() {
   VolumeValue = stored.VolumeValue;
   VolSlider->setValue(stored.VolSliderPosition);
   VSTiEnabled = stored.VSTiEnabled;
+  VSTiEnabledStored = stored.VSTiEnabled;
 }
 
 void TLRB_MainForm::ShowRecentFiles() {
@@ -691,7 +695,7 @@ TClientSize TLRB_MainForm::XFChordsClientSize() const {
 void TLRB_MainForm::UpdateConfiguration() {
   const QSize client = ClientSize();
   const TConfigurationExtras extras{
-      VSTiEnabled, {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
+      VSTiEnabledStored, {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
   ::UpdateConfiguration(MyRegistry, Configuration, extras);
 }
 
@@ -773,6 +777,44 @@ void TLRB_MainForm::TempoChanged() {
 // The next import analyses the transposed song afresh (its preview text comes with the window).
 void TLRB_MainForm::ClearImportPreview() {
   if (windows_) windows_->ImportChordsForm->Tag = 0;
+}
+
+// --- The XF chords menu and the settings dialog -----------------------------------------
+
+void TLRB_MainForm::ConnectXFChordsMenu() {
+  connect(Item(QStringLiteral("PM_XFChordsEditMTC")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFChordsEditMTCClick);
+  connect(Item(QStringLiteral("PM_XFChordsConvertBH")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFChordsConvertBHClick);
+  connect(Item(QStringLiteral("PM_XFChordsConvertHB")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFChordsConvertHBClick);
+  connect(Item(QStringLiteral("PM_XFInfoHeader")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFInfoHeaderClick);
+}
+
+void TLRB_MainForm::PM_XFChordsEditMTCClick() {
+  if (windows_) windows_->XFChordsForm->OpenChordList();
+}
+
+void TLRB_MainForm::PM_XFChordsConvertBHClick() {
+  if (windows_) windows_->XFChordsForm->ConvertBH();
+}
+
+void TLRB_MainForm::PM_XFChordsConvertHBClick() {
+  if (windows_) windows_->XFChordsForm->ConvertHB();
+}
+
+void TLRB_MainForm::PM_XFInfoHeaderClick() {
+  if (windows_) windows_->XFInfoForm->ShowTexts(XFInfoTextsShown(XF_IHDLangData, XF_IHDCommonData));
+}
+
+void TLRB_MainForm::MainMenu_OptionsClick() {
+  if (windows_) windows_->OptionsForm->Open();
+}
+
+void TLRB_MainForm::ChordsRewritten() {
+  if (MidiFileLoaded) ShowLoadedLyrics();
+  if (windows_) windows_->XFChordsForm->RefreshChords();
 }
 
 // --- Help -------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "chords/xf/XFChordCommands.h"
 #include "lyrics/forms/LRB_LyricsOffset.h"
 #include "model/ChordNameTables.h"
 #include "model/forms/EditDialogHost.h"
@@ -28,7 +29,7 @@ class TStyleMenus;
 
 // The main window and owner of the song model; every other window reaches the
 // song through the one main window object.
-class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost {
+class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogHost, public IXFChordsHost {
   Q_OBJECT
 
  public:
@@ -88,6 +89,15 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void EndChordEditorDisplayOnly() override {}
   void ClearImportPreview() override;
 
+  // --- The XF chords menu and the settings dialog ------------------------------
+  void PM_XFChordsEditMTCClick();
+  void PM_XFChordsConvertBHClick();
+  void PM_XFChordsConvertHBClick();
+  void PM_XFInfoHeaderClick();
+  void MainMenu_OptionsClick();
+  // The lyrics view and an open chord editor follow new chords or chord names.
+  void ChordsRewritten() override;
+
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;
   double MonitorFactor() const;
@@ -116,6 +126,7 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   bool TitleArtistInText = true;
   std::int32_t VolumeValue = 100;
   bool VSTiEnabled = true;
+  bool VSTiEnabledStored = true;  // the instrument switch as stored for the next start
 
   TKeywordList ChordTextArray;
   std::int32_t ChordTextArrayElm = 0;
@@ -167,6 +178,7 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
 
  private:
   void BuildMenus();
+  void ConnectXFChordsMenu();
   void BuildPanels();
   void FormCreate();
   void SetEnglishCaptions();
