@@ -6,13 +6,13 @@
 // windows.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
+#include "OffscreenMain.h"
 #include "model/SongModel.h"
 #include "platform/SettingsStore.h"
 #include "shell/forms/ApplicationWindows.h"
@@ -218,13 +218,4 @@ BENCHMARK(BM_OpenGeneratedSongInWindow)->ArgNames({"tempo_changes", "karaoke"})
     ->Args({200, 0})->Args({200, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CreateWindows)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The windows need an application object; no display is needed.
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksOffscreen(argc, argv); }

@@ -17,6 +17,8 @@ void TSongModel::ClearMidiMemory() {
   HyphenArrayElements = 0;
   dHyphenArray.clear();
   dHyphenArrayElements = 0;
+  HyphensOnlyMemo.clear();
+  LyricsViewLines.clear();
   Pool.Clear();
   MidiFileLoaded = false;
   TransposeOffset = 0;

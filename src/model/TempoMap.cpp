@@ -3,6 +3,7 @@
 #include "model/TempoMap.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 #include <tuple>
@@ -29,8 +30,13 @@ int DigitsOf(std::uint16_t timeBase) {
   return 5;
 }
 
-QString ZeroPadded(std::int32_t value, int width) {
-  return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+// The value with leading zeros up to `width` digits; every load and layout
+// writes one text per syllable, so the digits are written directly.
+void AppendZeroPadded(QString& text, std::int32_t value, int width) {
+  char digits[12];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  for (auto length = end - digits; length < width; ++length) text += u'0';
+  text += QLatin1String(digits, end - digits);
 }
 
 // Milliseconds per tick, computed in double and kept as a float.
@@ -263,8 +269,14 @@ TBarPosition AdvanceBarPosition(const TBarPosition& start, std::int64_t ticks,
 }
 
 QString PositionText(const TBarPosition& position, std::uint16_t timeBase, bool fourDigitMeasure) {
-  return ZeroPadded(position.Measure, fourDigitMeasure ? 4 : 3) + u'.' +
-         ZeroPadded(position.Beat, 2) + u'.' + ZeroPadded(position.Ticks, DigitsOf(timeBase));
+  QString text;
+  text.reserve(16);
+  AppendZeroPadded(text, position.Measure, fourDigitMeasure ? 4 : 3);
+  text += u'.';
+  AppendZeroPadded(text, position.Beat, 2);
+  text += u'.';
+  AppendZeroPadded(text, position.Ticks, DigitsOf(timeBase));
+  return text;
 }
 
 void TSongModel::SetTimeZones() {

@@ -26,8 +26,9 @@ class TRecordingMainForm : public TLRB_MainForm {
   void LoadLyricsText(const QString& fileName) override {
     Calls << QStringLiteral("lyrics ") + fileName;
   }
-  void SelectHyphenAtPosition(std::int32_t) override {
+  void SelectHyphenAtPosition(std::int32_t ms) override {
     if (FailInWindowStep) throw std::range_error("forced");
+    TLRB_MainForm::SelectHyphenAtPosition(ms);
   }
 
   QStringList Calls;

@@ -75,3 +75,22 @@ TEST_F(MainWindowTest, TheInformationHeaderShowsTheSongsCredits) {
   EXPECT_EQ(form.E_Programmer->text(), "X");
   EXPECT_TRUE(form.MadeSomeChanges);
 }
+
+TEST_F(MainWindowTest, ShowChordsTogglesStoresAndRestartsPlayback) {
+  StartProgram();
+  Main().DateiOeffnen(WriteSong("song.mid", SongWithLyrics()));
+  QAction* item = Main().Item("PM_XFChordsShow");
+  ASSERT_TRUE(item->isChecked());
+  Windows().MidiPlayer->Playing = true;
+  for (const bool shown : {false, true}) {
+    Main().Calls.clear();
+    TakeWrittenNames();
+    item->trigger();
+    EXPECT_EQ(Main().ShowXFChords, shown);
+    EXPECT_EQ(item->isChecked(), shown);
+    EXPECT_EQ(TakeWrittenNames(), QStringList{"ShowXFChords"});
+    EXPECT_EQ(Main().Calls, (QStringList{"stop", "play " + Main().MidiFileName}));
+    EXPECT_FALSE(Main().DisplayMemo->Lines().isEmpty());
+  }
+  Windows().MidiPlayer->Playing = false;
+}
