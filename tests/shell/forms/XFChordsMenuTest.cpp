@@ -6,6 +6,7 @@
 #include "chords/xf/forms/LRB_XFChords.h"
 #include "model/forms/LRB_XFInfoHeader.h"
 #include "platform/widgets/PlusMemo.h"
+#include "playback/forms/LRB_MidiPlayer.h"
 #include "shell/forms/MainWindowFixture.h"
 #include "support/ModelInvariants.h"
 #include "support/SmfBuilder.h"
