@@ -18,3 +18,7 @@ TMsgResult Notify(const QString& text, TMsgButtons buttons, const QString& capti
   if (!g_sink) return buttons == TMsgButtons::Ok ? TMsgResult::Ok : TMsgResult::No;
   return g_sink->Show(message);
 }
+
+void NotifyPlain(const QString& text) {
+  if (g_sink) g_sink->Show({text, ApplicationTitle, TMsgButtons::Ok, TMsgIcon::None, TMsgDialog::Plain});
+}

@@ -6,12 +6,15 @@
 enum class TMsgButtons { Ok, YesNo };
 enum class TMsgResult { Ok, Yes, No };
 enum class TMsgIcon { None, Warning, Error };
+// The application's box, or the plain message dialog that shows a bare notice.
+enum class TMsgDialog { Application, Plain };
 
 struct TMessage {
   QString Text;     // "\r" separates lines
   QString Caption;  // the application title when empty
   TMsgButtons Buttons = TMsgButtons::Ok;
   TMsgIcon Icon = TMsgIcon::None;
+  TMsgDialog Dialog = TMsgDialog::Application;
 };
 
 class INotifierSink {
@@ -29,3 +32,5 @@ INotifierSink* SetNotifierSink(INotifierSink* sink);
 
 TMsgResult Notify(const QString& text, TMsgButtons buttons = TMsgButtons::Ok,
                   const QString& caption = QString(), TMsgIcon icon = TMsgIcon::None);
+// A notice in the plain message dialog, titled with the application title.
+void NotifyPlain(const QString& text);

@@ -11,6 +11,7 @@
 #include "base/CheckedMath.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
+#include "model/TempoBackup.h"
 
 namespace {
 
@@ -41,13 +42,19 @@ TSongModel::TTempoRule SpeedRule(std::uint8_t playbackSpeed) {
   };
 }
 
+// The syllable times after the event times were recomputed, the syllable
+// cursor at the start.
+void FollowNewTimes(TSongModel& song) {
+  if (song.HyphenArrayElements > 0) song.RecomputeSyllableTimes();
+  song.HyphenArrayCounter = 0;
+}
+
 // What follows every change of the tempo events of a loaded song: zones, event
-// times and syllable times anew, the syllable cursor at the start.
+// times and syllable times anew.
 void FollowTempoChange(TSongModel& song) {
   song.SetTimeZones();
   song.SetTimePositions();
-  if (song.HyphenArrayElements > 0) song.RecomputeSyllableTimes();
-  song.HyphenArrayCounter = 0;
+  FollowNewTimes(song);
 }
 
 void SetSyllableTimes(const TSongModel& song, AHyphens& syllables, std::int32_t last) {
@@ -130,4 +137,30 @@ void TSongModel::RestoreTempo() {
   const std::lock_guard lock(ChainMutex());
   RewriteTempoEvents(SpeedRule(0), true);
   FollowTempoChange(*this);
+}
+
+bool ApplyPlaybackSpeed(TSongModel& song, std::uint8_t playbackSpeed) {
+  const std::uint8_t previous = song.Configuration.PlaybackSpeed;
+  song.Configuration.PlaybackSpeed = playbackSpeed;
+  if (!song.MidiFileLoaded) return true;
+  bool timed = true;
+  {
+    const std::lock_guard lock(song.ChainMutex());
+    const TTempoBackup backup(song);
+    try {
+      song.RewriteTempoEvents(SpeedRule(playbackSpeed), true);
+      song.SetTimeZones();
+      song.SetTimePositions();
+    } catch (const std::exception&) {  // a time beyond the range of ms, or a tempo no event holds
+      backup.Restore(song);
+      timed = false;
+    }
+  }
+  if (!timed) {
+    song.Configuration.PlaybackSpeed = previous;
+    NotifyTempoRefused();
+    return false;
+  }
+  FollowNewTimes(song);
+  return true;
 }

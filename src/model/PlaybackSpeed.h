@@ -19,3 +19,11 @@ std::uint16_t BeatsPerMinute(std::int32_t microsecondsPerQuarter);
 // setting's per cent (integer division), as read at 0 and above 5, never more
 // than a tempo event holds.
 TTempoValue TempoAtSpeed(std::int32_t originalTempoLongInt, std::uint8_t playbackSpeed);
+
+class TSongModel;
+
+// Sets Configuration.PlaybackSpeed and, with a song loaded, plays it at that
+// speed: tempo events, tables, zones, event and syllable times all at once.
+// A speed the song cannot be timed at changes nothing, keeps the old speed and
+// says so; false then.
+bool ApplyPlaybackSpeed(TSongModel& song, std::uint8_t playbackSpeed);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "base/CheckedMath.h"
@@ -67,7 +68,10 @@ PtrMidiEvent LinkAfter(PtrMidiEvent previous, PtrMidiEvent node) {
 
 AXFArrayRec InTickOrder(const AXFArrayRec& entries, std::int32_t count) {
   const auto taken = std::clamp<std::int64_t>(count, 0, std::int64_t(entries.size()));
-  AXFArrayRec sorted(entries.begin(), entries.begin() + taken);
+  AXFArrayRec sorted;
+  // A chord before the song's start has no place in a chain that begins at tick 0.
+  std::copy_if(entries.begin(), entries.begin() + taken, std::back_inserter(sorted),
+               [](const TXFArrayRec& entry) { return entry.TickPosition >= 0; });
   std::stable_sort(sorted.begin(), sorted.end(), [](const TXFArrayRec& a, const TXFArrayRec& b) {
     return a.TickPosition < b.TickPosition;
   });
@@ -75,6 +79,12 @@ AXFArrayRec InTickOrder(const AXFArrayRec& entries, std::int32_t count) {
 }
 
 }  // namespace
+
+QByteArray XFChordData(std::uint8_t root, std::uint8_t type, std::uint8_t bassNote, std::uint8_t bassType) {
+  QByteArray data = kXFChordSignature;
+  for (const std::uint8_t byte : {root, type, bassNote, bassType}) data.append(char(byte));
+  return data;
+}
 
 bool IsXFChordEvent(const TypMidiEvent& event) {
   return event.Command == 0xFF && event.DLength == kXFChordDataLength &&

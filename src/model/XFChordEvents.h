@@ -10,6 +10,8 @@
 
 // FF 7F, length 7, data 43 7B 01 cr ct bn bt.
 bool IsXFChordEvent(const TypMidiEvent& event);
+// The data 43 7B 01 cr ct bn bt of an XF chord event.
+QByteArray XFChordData(std::uint8_t root, std::uint8_t type, std::uint8_t bassNote, std::uint8_t bassType);
 // F0, data 00 20 24 00 01 followed by the chord text, 0A F7.
 bool IsMP11ChordMessage(const TypMidiEvent& event);
 
@@ -26,7 +28,8 @@ void ClearXFChordEvents(TSongModel& song);
 // Replaces the song's chords by entries 0 .. XFNewArrayElements - 1 of XFNewArray,
 // taken in tick order: neutralises the old ones, then puts each new chord into the
 // chord track after every event of its own tick, with an MP11 chord message behind
-// it when the option is on. Chords at or after the end-of-track tick are dropped.
+// it when the option is on. Chords before tick 0 or at or after the end-of-track
+// tick are dropped.
 // Without a chord track one is chosen; a song without source tracks gets none.
 // Gives the number of chords inserted.
 std::int32_t InsertXFChordEvents(TSongModel& song, const AXFArrayRec& XFNewArray,

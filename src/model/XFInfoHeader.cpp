@@ -113,3 +113,18 @@ void TSongModel::WriteXFInfoHeader(const TXFInfoTexts& texts) {
   if (XF_IHDCommonEvent) ReplaceEventData(*XF_IHDCommonEvent, XF_IHDCommonAStr);
   if (XF_IHDLangEvent) ReplaceEventData(*XF_IHDLangEvent, XF_IHDLangAStr);
 }
+
+TXFInfoTexts XFInfoTextsShown(const TXF_IHDLangData& lang, const TXF_IHDCommonData& common) {
+  const auto credit = [](const QString& langField, const QString& commonField) {
+    if (langField != NoEntry) return langField;
+    return commonField != NoEntry ? commonField : QString();
+  };
+  TXFInfoTexts texts;
+  texts.SongName = lang.SongName;
+  texts.Composer = credit(lang.Composer, common.Composer);
+  texts.Lyricist = credit(lang.Lyricist, common.Lyricist);
+  texts.Arranger = credit(lang.Arranger, common.Arranger);
+  texts.Performer = credit(lang.Performer, common.Performer);
+  texts.Programmer = credit(lang.Programmer, common.Programmer);
+  return texts;
+}

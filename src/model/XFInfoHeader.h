@@ -57,3 +57,8 @@ struct TXFInfoTexts {
 
 // A date as the header writes it: "yyyy/mm/dd", always with "/".
 QString XFHeaderDate(const QDate& date);
+
+// What the header window shows of a song: the language header's song name as
+// it is, and each credit from the language header, else from the common one,
+// else empty, where "-" counts as no entry.
+TXFInfoTexts XFInfoTextsShown(const TXF_IHDLangData& lang, const TXF_IHDCommonData& common);

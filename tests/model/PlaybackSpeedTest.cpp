@@ -9,6 +9,7 @@
 #include "model/PlaybackSpeed.h"
 #include "model/SongModel.h"
 #include "support/HandBuiltSong.h"
+#include "support/NotifyRecorder.h"
 #include "support/ModelInvariants.h"
 #include "support/SmfBuilder.h"
 #include "support/SongFixtures.h"
@@ -315,4 +316,44 @@ TEST(PlaybackSpeed, OnlyTheTempoEventsOfTrackZeroChange) {
     EXPECT_EQ(Hex(FirstTempoEvent(song, 1)->Meta), Hex(TempoBytes(300000))) << int(speed);
     EXPECT_EQ(song.SongLength, 3999) << int(speed);
   }
+}
+
+TEST(ApplyPlaybackSpeed, NinetyPercentAndBackGiveTheTempoAsRead) {
+  TSongModel song;
+  ByHand({{0, 500000}})(song);
+  SetSyllableLists(song, {{480, "Hel"}, {960, "lo "}});
+  const std::string asRead = TempoState(song);
+  const std::int32_t syllableTime = song.HyphenArray[1].TimePosition;
+
+  EXPECT_TRUE(ApplyPlaybackSpeed(song, 1));
+  EXPECT_EQ(song.Configuration.PlaybackSpeed, 1);
+  EXPECT_EQ(Hex(FirstTempoEvent(song)->Meta), "08 7a 23");  // 555555 µs
+  EXPECT_EQ(song.TimeZone[0].Tempo, 108);
+  EXPECT_EQ(song.HyphenArray[1].TimePosition, song.TickToMs(960));
+  EXPECT_GT(song.HyphenArray[1].TimePosition, syllableTime);
+
+  EXPECT_TRUE(ApplyPlaybackSpeed(song, 0));
+  EXPECT_EQ(TempoState(song), asRead);
+  EXPECT_EQ(song.HyphenArray[1].TimePosition, syllableTime);
+}
+
+TEST(ApplyPlaybackSpeed, ASpeedTheSongCannotBeTimedAtChangesNothing) {
+  TLanguageScope english(QStringLiteral("Englisch"));
+  TNotifyRecorder notes;
+  TSongModel song;
+  song.LoadSongData(SlowestTimedSongFile(), QStringLiteral("slow.mid"));
+  ASSERT_TRUE(song.MidiFileLoaded);
+  const std::string asRead = TempoState(song);
+
+  EXPECT_FALSE(ApplyPlaybackSpeed(song, 5));
+  EXPECT_EQ(TempoState(song), asRead);
+  EXPECT_EQ(song.Configuration.PlaybackSpeed, 0);
+  EXPECT_EQ(notes.Texts(), QStringList{QStringLiteral("The tempo cannot be changed by this value!")});
+  EXPECT_TRUE(SongInvariantsHold(song));
+}
+
+TEST(ApplyPlaybackSpeed, WithoutASongOnlyTheSettingChanges) {
+  TSongModel song;
+  EXPECT_TRUE(ApplyPlaybackSpeed(song, 3));
+  EXPECT_EQ(song.Configuration.PlaybackSpeed, 3);
 }

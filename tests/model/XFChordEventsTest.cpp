@@ -178,6 +178,14 @@ TEST(InsertXFChordEvents, ChainWithOnlyItsEndOfTrack) {
   EXPECT_TRUE(SongInvariantsHold(song));
 }
 
+TEST(InsertXFChordEvents, DropsChordsBeforeTheStart) {
+  TSongModel song = Loaded(TwoTracks([](TSmfTrack& t) { t.End(); }));
+  EXPECT_EQ(InsertXFChordEvents(song, {Entry("D", -5), Entry("C", 0)}, 2), 1);
+  EXPECT_EQ(ChordsIn(song, 1), (TChordList{{0, "C"}}));
+  EXPECT_EQ(NodesOf(song, 1).size(), 3u);
+  EXPECT_TRUE(SongInvariantsHold(song));
+}
+
 TEST(InsertXFChordEvents, TakesTheEntriesInTickOrder) {
   TSongModel song = Loaded(TwoTracks([](TSmfTrack& t) { t.At(480).NoteOn(1, 60, 100).End(); }));
   const AXFArrayRec entries = {Entry("G", 960), Entry("C", 0), Entry("Am", 480), Entry("F", 480),

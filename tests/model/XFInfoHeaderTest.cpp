@@ -194,3 +194,26 @@ TEST(XFInfoHeader, EditTextsBecomeSingleFieldsInTheCodePage) {
     EXPECT_EQ(song.XF_IHDLangData.Programmer, written.Programmer);
   }
 }
+
+TEST(XFInfoHeader, ShownCreditsFallBackToTheCommonHeader) {
+  struct Case {
+    const char* lang;
+    const char* common;
+    const char* shown;
+  };
+  const Case cases[] = {{"-", "-", ""}, {"-", "A", "A"}, {"B", "A", "B"}, {"", "A", ""}};
+  for (const Case& c : cases) {
+    TXF_IHDLangData lang;
+    TXF_IHDCommonData common;
+    lang.SongName = QStringLiteral("-");
+    for (QString* field : {&lang.Composer, &lang.Lyricist, &lang.Arranger, &lang.Performer, &lang.Programmer})
+      *field = QString::fromUtf8(c.lang);
+    for (QString* field :
+         {&common.Composer, &common.Lyricist, &common.Arranger, &common.Performer, &common.Programmer})
+      *field = QString::fromUtf8(c.common);
+    const TXFInfoTexts shown = XFInfoTextsShown(lang, common);
+    EXPECT_EQ(shown.SongName, "-") << c.lang << "/" << c.common;  // copied as it is
+    for (const QString& credit : {shown.Composer, shown.Lyricist, shown.Arranger, shown.Performer, shown.Programmer})
+      EXPECT_EQ(credit, QString::fromUtf8(c.shown)) << c.lang << "/" << c.common;
+  }
+}

@@ -45,3 +45,9 @@ QByteArray TempoSongFile(const std::vector<TTempoEvent>& tempos) {
   file.AddTrack().NoteOn(0, 60, 100).At(1000).NoteOff(0, 60).At(3839).NoteOn(0, 62, 100).End();
   return file.Bytes();
 }
+
+QByteArray SlowestTimedSongFile() {
+  TSmfFile file(0, 1);
+  file.AddTrack().Tempo(8000000).NoteOn(0, 60, 90).At(200000).NoteOff(0, 60).End();
+  return file.Bytes();
+}

@@ -21,3 +21,6 @@ struct TTempoEvent {
 // A format 1 song of TB 480 in 4/4 with these tempo events in track 0 and notes
 // up to tick 3839 in track 1.
 QByteArray TempoSongFile(const std::vector<TTempoEvent>& tempos);
+// TB 1, one tempo of 8,000,000 µs and a note from 0 to 200,000: it ends at
+// 1,600,000,000 ms, and at half speed beyond what a time in ms holds.
+QByteArray SlowestTimedSongFile();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "base/Language.h"
@@ -90,6 +91,20 @@ QList<QLineEdit*> TXFInfoForm::Edits() const {
 TXFInfoTexts TXFInfoForm::EditTexts() const {
   return TXFInfoTexts{E_SongName->text(), E_Composer->text(),  E_LyrAuthor->text(),
                       E_Arranger->text(), E_Performer->text(), E_Programmer->text()};
+}
+
+void TXFInfoForm::ShowTexts(const TXFInfoTexts& texts) {
+  const QStringList values{texts.SongName,  texts.Composer,  texts.Lyricist,
+                           texts.Arranger,  texts.Performer, texts.Programmer};
+  const QList<QLineEdit*> edits = Edits();
+  for (qsizetype i = 0; i < edits.size(); ++i) edits[i]->setText(values[i]);
+  MadeSomeChanges = true;  // filled edits count as edited, so the next OK writes them
+  if (isVisible()) {
+    raise();
+    activateWindow();
+  } else {
+    show();
+  }
 }
 
 void TXFInfoForm::Btn_DeleteClick() {

@@ -16,6 +16,8 @@ class TXFInfoForm : public QDialog {
  public:
   explicit TXFInfoForm(TSongModel& song, QWidget* parent = nullptr);
 
+  // Fills the six edits and shows the window, or brings it to the front.
+  void ShowTexts(const TXFInfoTexts& texts);
   void Btn_DeleteClick();
   void E_SongNameChange();
   void Btn_OkClick();

@@ -35,7 +35,8 @@ TMsgResult TAppMessageBox::Show(const TMessage& message) {
   QMessageBox box(MainWindow());
   box.setWindowTitle(message.Caption);
   box.setText(MessageBoxText(message.Text));
-  box.setIcon(BoxIcon(message.Icon));
+  const bool plainNotice = message.Icon == TMsgIcon::None && message.Dialog == TMsgDialog::Plain;
+  box.setIcon(plainNotice ? QMessageBox::Information : BoxIcon(message.Icon));
   if (message.Buttons == TMsgButtons::YesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);

@@ -14,6 +14,7 @@
 #include "playback/forms/LRB_Wait.h"
 #include "shell/forms/LRB_Main.h"
 #include "shell/forms/LRB_Options.h"
+#include "shell/forms/MainOptionsHost.h"
 #include "shell/SizeText.h"
 
 namespace {
@@ -35,13 +36,14 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   MainForm = makeMainForm ? makeMainForm(store) : std::make_unique<TLRB_MainForm>(store);
   LRB_MainForm = MainForm.get();
   QWidget* main = MainForm.get();
-  OptionsForm = std::make_unique<TOptionsForm>(main);
+  OptionsHost = std::make_unique<TMainOptionsHost>(*MainForm, *this);
+  OptionsForm = std::make_unique<TOptionsForm>(*OptionsHost, main);
   HyphenationForm = std::make_unique<THyphenationForm>(main);
   MidiPlayer = std::make_unique<TMidiPlayer>(*MainForm, *MainForm, main);
   MainForm->Player = &MidiPlayer->SongSide();
   EditTransposeForm = std::make_unique<TEditTransposeForm>(*MainForm, *MainForm, main);
   EditTempoForm = std::make_unique<TEditTempoForm>(*MainForm, *MainForm, main);
-  XFChordsForm = std::make_unique<TXFChordsForm>(MainForm->Configuration, main);
+  XFChordsForm = std::make_unique<TXFChordsForm>(*MainForm, *MainForm, main);
   ImportChordsForm = std::make_unique<TImportChordsForm>(*MainForm, *MainForm, main);
   Patches = std::make_unique<TPatches>();
   SetPatchNameLookup(Patches.get());
@@ -75,6 +77,7 @@ TApplicationWindows::~TApplicationWindows() {
   MidiPlayer.reset();
   HyphenationForm.reset();
   OptionsForm.reset();
+  OptionsHost.reset();
   MainForm->WindowsGone();
   LRB_MainForm = nullptr;
   MainForm.reset();

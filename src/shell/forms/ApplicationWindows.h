@@ -8,6 +8,7 @@
 class ISettingsStore;
 class TLRB_MainForm;
 class TOptionsForm;
+class TMainOptionsHost;
 class THyphenationForm;
 class TMidiPlayer;
 class TEditTransposeForm;
@@ -33,6 +34,7 @@ class TApplicationWindows {
   TApplicationWindows& operator=(const TApplicationWindows&) = delete;
 
   std::unique_ptr<TLRB_MainForm> MainForm;
+  std::unique_ptr<TMainOptionsHost> OptionsHost;  // what the settings dialog reads and changes
   std::unique_ptr<TOptionsForm> OptionsForm;
   std::unique_ptr<THyphenationForm> HyphenationForm;
   std::unique_ptr<TMidiPlayer> MidiPlayer;

@@ -40,6 +40,7 @@
 #include "lyrics/forms/LRB_Hyphenation.h"
 #include "model/forms/LRB_EditTempo.h"
 #include "model/forms/LRB_EditTranspose.h"
+#include "model/forms/LRB_XFInfoHeader.h"
 #include "model/SongLoading.h"
 #include "platform/SystemInfo.h"
 #include "platform/widgets/Hourglass.h"
@@ -198,13 +199,14 @@ void TLRB_MainForm::BuildMenus() {
   MainMenu_XFChords->addSeparator();
   AddItem(MainMenu_XFChords, "PM_XFChordsShow")->setCheckable(true);
   AddItem(MainMenu_XFChords, "PM_XFInfoHeader");
+  ConnectXFChordsMenu();
   bar->addMenu(MainMenu_XFChords);
   for (QMenu* songMenu : {MainMenu_Text, MainMenu_Edit, MainMenu_XFChords})
     songMenu->menuAction()->setEnabled(false);
 
   MainMenu_Options = bar->addAction(DesignCaption(QStringLiteral("MainMenu_Options")));
   MainMenu_Options->setObjectName(QStringLiteral("MainMenu_Options"));
-  MainMenu_Options->setEnabled(false);
+  connect(MainMenu_Options, &QAction::triggered, this, &TLRB_MainForm::MainMenu_OptionsClick);
 
   MainMenu_Styles = AddMenu(this, "MainMenu_Styles");
   MainMenu_StylesDark = AddSubmenu(MainMenu_Styles, "MainMenu_StylesDark");
@@ -509,6 +511,7 @@ void TLRB_MainForm::ReadSettings() {
   VolumeValue = stored.VolumeValue;
   VolSlider->setValue(stored.VolSliderPosition);
   VSTiEnabled = stored.VSTiEnabled;
+  VSTiEnabledStored = stored.VSTiEnabled;
 }
 
 void TLRB_MainForm::ShowRecentFiles() {
@@ -840,7 +843,7 @@ TClientSize TLRB_MainForm::XFChordsClientSize() const {
 void TLRB_MainForm::UpdateConfiguration() {
   const QSize client = ClientSize();
   const TConfigurationExtras extras{
-      VSTiEnabled.load(), {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
+      VSTiEnabledStored, {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
   ::UpdateConfiguration(MyRegistry, Configuration, extras);
 }
 
@@ -927,6 +930,7 @@ void TLRB_MainForm::SongTransposed() {
     RedrawChordLines();
   } catch (const std::exception&) {
   }
+  if (windows_) windows_->XFChordsForm->RefreshChords();
 }
 
 void TLRB_MainForm::ClearImportPreview() { ResetImportChordsForm(); }
@@ -997,7 +1001,6 @@ void TLRB_MainForm::EndLyricsEdit(TEditEnd end) {
 
 void TLRB_MainForm::RefreshEditedLyricsView() { RefreshLyricsView(TClosingSlot::CopiedFromSyllables); }
 
-// The chord-import window has no preview text yet.
 void TLRB_MainForm::ClearImportPreviewText() {
   if (windows_) windows_->ImportChordsForm->ClearPreview();
 }
@@ -1389,6 +1392,55 @@ void TLRB_MainForm::TapSyllable() {
   }
   CurrentHyphen = tapped.CurrentHyphen;
   if (tapped.Play) Btn_PlayClick();  // the last entry: playback goes on without recording
+}
+
+// --- The XF chords menu and the settings dialog -----------------------------------------
+
+void TLRB_MainForm::ConnectXFChordsMenu() {
+  connect(Item(QStringLiteral("PM_XFChordsEditMTC")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFChordsEditMTCClick);
+  connect(Item(QStringLiteral("PM_XFChordsConvertBH")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFChordsConvertBHClick);
+  connect(Item(QStringLiteral("PM_XFChordsConvertHB")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFChordsConvertHBClick);
+  connect(Item(QStringLiteral("PM_XFChordsShow")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFChordsShowClick);
+  connect(Item(QStringLiteral("PM_XFInfoHeader")), &QAction::triggered, this,
+          &TLRB_MainForm::PM_XFInfoHeaderClick);
+}
+
+// Playback stops for the new layout and goes on afterwards.
+void TLRB_MainForm::PM_XFChordsShowClick() {
+  ShowXFChords = !ShowXFChords;
+  Item(QStringLiteral("PM_XFChordsShow"))->setChecked(ShowXFChords);
+  WriteBoolToReg(MyRegistry, QStringLiteral("ShowXFChords"), ShowXFChords);
+  const TPlaybackPause pause(*this);
+  if (MidiFileLoaded) RefreshLyricsView();
+}
+
+void TLRB_MainForm::PM_XFChordsEditMTCClick() {
+  if (windows_) windows_->XFChordsForm->OpenChordList();
+}
+
+void TLRB_MainForm::PM_XFChordsConvertBHClick() {
+  if (windows_) windows_->XFChordsForm->ConvertBH();
+}
+
+void TLRB_MainForm::PM_XFChordsConvertHBClick() {
+  if (windows_) windows_->XFChordsForm->ConvertHB();
+}
+
+void TLRB_MainForm::PM_XFInfoHeaderClick() {
+  if (windows_) windows_->XFInfoForm->ShowTexts(XFInfoTextsShown(XF_IHDLangData, XF_IHDCommonData));
+}
+
+void TLRB_MainForm::MainMenu_OptionsClick() {
+  if (windows_) windows_->OptionsForm->Open();
+}
+
+void TLRB_MainForm::ChordsRewritten() {
+  if (MidiFileLoaded) RefreshLyricsView();
+  if (windows_) windows_->XFChordsForm->RefreshChords();
 }
 
 // --- Help -------------------------------------------------------------------------------

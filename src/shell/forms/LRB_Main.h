@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chords/xf/forms/ImportChordsHost.h"
+#include "chords/xf/XFChordCommands.h"
 #include "lyrics/forms/LRB_LyricsOffset.h"
 #include "lyrics/forms/TextEditHost.h"
 #include "model/ChordNameTables.h"
@@ -44,7 +45,8 @@ class TLRB_MainForm : public QMainWindow,
                      public IPlaybackWindow,
                      public ITextEditHost,
                      public ILyricsOffsetHost,
-                     public IImportChordsHost {
+                     public IImportChordsHost,
+                     public IXFChordsHost {
   Q_OBJECT
 
  public:
@@ -201,6 +203,16 @@ class TLRB_MainForm : public QMainWindow,
   void ChordsWritten() override;
   void SupportingLyricsAdded() override;
 
+  // --- The XF chords menu and the settings dialog ------------------------------
+  void PM_XFChordsEditMTCClick();
+  void PM_XFChordsConvertBHClick();
+  void PM_XFChordsConvertHBClick();
+  void PM_XFChordsShowClick();
+  void PM_XFInfoHeaderClick();
+  void MainMenu_OptionsClick();
+  // The lyrics view and an open chord editor follow new chords or chord names.
+  void ChordsRewritten() override;
+
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;
   double MonitorFactor() const;
@@ -241,6 +253,7 @@ class TLRB_MainForm : public QMainWindow,
   std::int32_t SongPositionTicks = 0;
   bool PosSliderFollows = true;        // the slider's changes move the display
   QAction* fCurrSelMenuItem = nullptr;  // the main-menu item chosen last, until its menu closes
+  bool VSTiEnabledStored = true;  // the instrument switch as stored for the next start
 
   TKeywordList ChordTextArray;
   std::int32_t ChordTextArrayElm = 0;
@@ -303,6 +316,7 @@ class TLRB_MainForm : public QMainWindow,
 
  private:
   void BuildMenus();
+  void ConnectXFChordsMenu();
   void BuildPanels();
   void FormCreate();
   void SetEnglishCaptions();

@@ -50,11 +50,11 @@ TEST_F(MainWindowTest, StartUpCreatesTheWindowsInOrderAndTitlesTheMainWindow) {
                          " Styles ", " Hilfe "}));
   EXPECT_FALSE(Main().MidiFileLoaded);
   EXPECT_EQ(QDir::currentPath(), QDir(ProgramFolder).absolutePath());
-  // The song menus and the options wait for what enables them.
-  for (const char* name : {"MainMenu_Text", "MainMenu_Edit", "MainMenu_XFChords",
-                           "MainMenu_Options", "PM_FileSave", "PM_FileSaveAs"})
+  // The song menus wait for a song.
+  for (const char* name : {"MainMenu_Text", "MainMenu_Edit", "MainMenu_XFChords", "PM_FileSave", "PM_FileSaveAs"})
     EXPECT_FALSE(Main().Item(name)->isEnabled()) << name;
   EXPECT_TRUE(Main().Item("MainMenu_File")->isEnabled());
+  EXPECT_TRUE(Main().Item("MainMenu_Options")->isEnabled());
   EXPECT_EQ(Main().ChordTextArray,
             TKeywordList({"*", "Instrumental:", "Intro:", "Refrain:", "Solo:"}));
   EXPECT_EQ(Main().InfoTextArray,

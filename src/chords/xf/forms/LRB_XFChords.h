@@ -1,13 +1,61 @@
 #pragma once
 #include <QDialog>
+#include <QStringList>
 
-struct TConfiguration;
+#include "model/XFChordRespelling.h"
 
-// The XF chord editor. It takes its place and client size from the settings
-// when it is created, so that closing writes back what was read.
+class IXFChordsHost;
+class QAction;
+class QFrame;
+class QMenu;
+class QPushButton;
+class TPlusMemo;
+class TSongModel;
+
+// The XF chord editor: the song's chords as text, here as the position list,
+// one line per chord with its position text and its name. Non-modal; OK writes
+// what was changed, every other way of closing leaves the song untouched. It
+// takes its place and client size from the settings when it is created, so
+// that closing writes back what was read.
 class TXFChordsForm : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TXFChordsForm(const TConfiguration& configuration, QWidget* parent = nullptr);
+  TXFChordsForm(TSongModel& song, IXFChordsHost& host, QWidget* parent = nullptr);
+
+  // Edit with MTC: the position list of the song's chords, shown or brought to
+  // the front. Never refused; without chords the list is empty.
+  void OpenChordList();
+  // While visible with chords, the list shows the song's chords as they are now.
+  void RefreshChords();
+  // Every chord respelled, flats to sharps (BH) or back (HB), and written.
+  void ConvertBH();
+  void ConvertHB();
+
+  void Btn_SaveClick();
+  void Btn_CancelClick();
+  void Btn_DeleteChordsClick();
+  void PM_CustomSelectAllClick();
+  void PM_CustomCopyToClipboardClick();
+
+  TPlusMemo* Memo;
+  QFrame* ButtonsPanel;
+  QPushButton* Btn_Save;
+  QPushButton* Btn_Cancel;
+  QPushButton* Btn_DeleteChords;
+  QMenu* PM_Custom;
+  QAction* PM_CustomSelectAll;
+  QAction* PM_CustomCopyToClipboard;
+
+  // 0 until first opened, 2 for the position list.
+  int Tag = 0;
+
+ private:
+  void FormCreate();
+  void FillChordList();
+  void ShowInFront();
+
+  TSongModel& song_;
+  IXFChordsHost& host_;
+  QStringList filledLines_;  // the list as it was filled
 };
