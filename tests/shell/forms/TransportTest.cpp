@@ -165,7 +165,7 @@ TEST_F(Transport, APlayThatCannotOpenThePortLightsNothingAndTheSliderKeepsFollow
   EXPECT_TRUE(notes_.Messages.empty());
 }
 
-TEST_F(Transport, StopWhileStoppedRewindsTheDisplayAndHighlightsTheFirstSyllable) {
+TEST_F(Transport, StopWhileStoppedRewindsTheDisplayAndTheHighlight) {
   Open();
   Main().PosSlider->setValue(1500);
   EXPECT_NE(Main().L_SongPosition->text(), "1:01");
@@ -178,7 +178,8 @@ TEST_F(Transport, StopWhileStoppedRewindsTheDisplayAndHighlightsTheFirstSyllable
   EXPECT_EQ(Main().PosSlider->value(), 0);
   EXPECT_EQ(Main().PosSlider->toolTip(), "0 ms");
   EXPECT_EQ(Main().L_SongPosition->toolTip(), "Tempo: " + QString::number(Main().TempoArray[0].Tempo));
-  EXPECT_EQ(Main().CurrentHyphen, 0);
+  // The highlight at 0 decides: nothing is current before the first syllable.
+  EXPECT_EQ(Main().CurrentHyphen, -1);
   ASSERT_FALSE(Main().Highlights.empty());
   EXPECT_EQ(Main().Highlights.back(), 0);
 }
@@ -576,7 +577,7 @@ TEST_F(Transport, TheSongsPlayerIsThePlayerAndATempoChangeMovesItToTheStart) {
   Main().CurrentHyphen = 4;
   Main().TempoChanged();
   EXPECT_EQ(Player().TimePosition(), 0);
-  EXPECT_EQ(Main().CurrentHyphen, 0);
+  EXPECT_EQ(Main().CurrentHyphen, -1);  // the highlight at 0, before the first syllable
   EXPECT_EQ(Player().SongLength, Main().SongLength);
 }
 
