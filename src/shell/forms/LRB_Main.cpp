@@ -492,6 +492,7 @@ void TLRB_MainForm::ReadSettings() {
   VolumeValue = stored.VolumeValue;
   VolSlider->setValue(stored.VolSliderPosition);
   VSTiEnabled = stored.VSTiEnabled;
+  VSTiEnabledSetting = stored.VSTiEnabled;
 }
 
 void TLRB_MainForm::ShowRecentFiles() {
@@ -826,7 +827,7 @@ TClientSize TLRB_MainForm::XFChordsClientSize() const {
 void TLRB_MainForm::UpdateConfiguration() {
   const QSize client = ClientSize();
   const TConfigurationExtras extras{
-      VSTiEnabled.load(), {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
+      VSTiEnabledSetting, {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
   ::UpdateConfiguration(MyRegistry, Configuration, extras);
 }
 
@@ -1148,6 +1149,17 @@ void TLRB_MainForm::StoreVolumeValue() {
   volumeStorePending_ = false;
   WriteIntToReg(MyRegistry, QStringLiteral("VolumeValue"), VolumeValue);
 }
+
+void TLRB_MainForm::StoreAudioOutDeviceName(const QString& name) {
+  AudioOutDeviceName = name;
+  WriteStrToReg(MyRegistry, QStringLiteral("AudioOutDeviceName"), name);
+}
+
+std::int32_t TLRB_MainForm::ReadStoredInt(const QString& name, std::int32_t defValue) {
+  return KeyInReg(MyRegistry, name) ? ReadIntFromReg(MyRegistry, name, defValue) : defValue;
+}
+
+void TLRB_MainForm::ShowVolumeLabel() { L_Volume->show(); }
 
 // --- Keys and tap timing ------------------------------------------------------------------
 

@@ -122,6 +122,14 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void EndChordEditorDisplayOnly() override {}
   void ClearImportPreview() override;
 
+  // --- What the instrument's host needs of the main window --------------------
+  QString StoredAudioOutDeviceName() const override { return AudioOutDeviceName; }
+  void StoreAudioOutDeviceName(const QString& name) override;
+  std::int32_t StoredVolumeValue() const override { return VolumeValue; }
+  int ReportedWindowsMajorVersion() const override { return WindowsMajorVersion; }
+  std::int32_t ReadStoredInt(const QString& name, std::int32_t defValue) override;
+  void ShowVolumeLabel() override;
+
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;
   double MonitorFactor() const;
