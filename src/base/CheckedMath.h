@@ -36,12 +36,27 @@ inline std::int32_t CheckedMul(std::int32_t a, std::int32_t b) {
 // Rounds to the nearest integer, halves to the even neighbour (62.5 -> 62,
 // 63.5 -> 64, -2.5 -> -2). NaN, infinity or a result outside To throws
 // std::range_error instead of converting.
+// The rounding itself, in the default mode (to nearest, ties to even). Below
+// 2^51, adding and taking away 1.5 * 2^52 rounds in two instructions where
+// nearbyint is a library call; loading a song rounds once per event.
+inline double NearestEvenInteger(double value) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52: doubles beyond 2^52 are integers
+  if (!(std::fabs(value) < 2251799813685248.0)) return std::nearbyint(value);  // 2^51
+  return (value + kShift) - kShift;
+}
+
+// Out of line and marked cold, so that the rounding around it stays small
+// enough to be inlined.
+[[noreturn, gnu::cold, gnu::noinline]] inline void RaiseRangeError(const char* what) {
+  throw std::range_error(what);
+}
+
 template <std::integral To = std::int32_t>
 To RoundHalfEven(double value) {
-  if (!std::isfinite(value)) throw std::range_error("value is not a finite number");
-  const double rounded = std::nearbyint(value);  // default mode: to nearest, ties to even
+  if (!std::isfinite(value)) RaiseRangeError("value is not a finite number");
+  const double rounded = NearestEvenInteger(value);
   if (rounded < double(std::numeric_limits<To>::min()) ||
       rounded >= double(std::numeric_limits<To>::max()) + 1.0)
-    throw std::range_error("value out of range");
+    RaiseRangeError("value out of range");
   return static_cast<To>(rounded);
 }

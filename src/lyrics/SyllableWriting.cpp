@@ -1,7 +1,7 @@
 #include "lyrics/SyllableWriting.h"
 
 #include "base/CheckedMath.h"
-#include "lyrics/PlainLyricsView.h"
+#include "model/PlainLyricsView.h"
 #include "model/Syllables.h"
 
 std::int32_t ParkingPosition(const TSongModel& song, std::int32_t i) {

@@ -2,14 +2,6 @@
 
 #include "model/EventCounting.h"
 
-namespace {
-constexpr std::uint8_t kMeta = 0xFF;
-}
-
-bool IsMetaEvent(const TypMidiEvent& event, std::int16_t type) {
-  return event.Command == kMeta && event.DType == 2 && event.MType == type;
-}
-
 bool IsXFHeaderEvent(const TypMidiEvent& event) {
   return IsMetaEvent(event, kTextMetaType) &&
          (event.Meta.startsWith("XFhd") || event.Meta.startsWith("XFln"));

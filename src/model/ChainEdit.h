@@ -6,8 +6,12 @@
 
 constexpr std::int16_t kTextMetaType = 0x01;
 constexpr std::int16_t kLyricMetaType = 0x05;
+constexpr std::uint8_t kMetaStatus = 0xFF;
 
-bool IsMetaEvent(const TypMidiEvent& event, std::int16_t type);
+// Inline: loading asks it of every node.
+inline bool IsMetaEvent(const TypMidiEvent& event, std::int16_t type) {
+  return event.Command == kMetaStatus && event.DType == 2 && event.MType == type;
+}
 
 // A text event of the XF information header ("XFhd" or "XFln").
 bool IsXFHeaderEvent(const TypMidiEvent& event);

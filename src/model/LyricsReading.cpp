@@ -24,6 +24,7 @@ struct TLyricsSource {
   bool Found = false;
   std::int16_t MetaType = kLyricMetaType;
   std::int32_t Track = 0;
+  std::int32_t Events = 0;  // of the meta type in the track
 };
 
 // The track with the most lyric events when it has enough of them, else the one
@@ -46,8 +47,8 @@ TLyricsSource ChooseLyricsSource(const TSongModel& song) {
       textTrack = std::int32_t(t);
     }
   }
-  if (mostLyrics >= kFewestEvents) return {true, kLyricMetaType, lyricsTrack};
-  if (mostTexts >= kFewestEvents) return {true, kTextMetaType, textTrack};
+  if (mostLyrics >= kFewestEvents) return {true, kLyricMetaType, lyricsTrack, mostLyrics};
+  if (mostTexts >= kFewestEvents) return {true, kTextMetaType, textTrack, mostTexts};
   return {};
 }
 
@@ -92,8 +93,12 @@ void ReplaceLineFeeds(TypMidiEvent& node) {
 // the events that give none (marks, comments, blanks, copyright lines).
 class TLyricsWalk {
  public:
-  TLyricsWalk(TSongModel& song, std::int16_t metaType)
-      : song_(song), metaType_(metaType), karaoke_(metaType == kTextMetaType) {}
+  TLyricsWalk(TSongModel& song, const TLyricsSource& source)
+      : song_(song), metaType_(source.MetaType), karaoke_(source.MetaType == kTextMetaType) {
+    // Mostly an entry per event, and the closing entry: the list is not
+    // copied as it grows.
+    entries_.reserve(std::min(std::size_t(source.Events), kMostEntries) + 1);
+  }
 
   AHyphens Run(TMyTrack& track) {
     PtrMidiEvent before = track.TrkFirstEvent;
@@ -194,10 +199,14 @@ class TLyricsWalk {
   }
 
   void ReadSyllable(const QString& text) {
-    QString kept;
-    for (const QChar c : text)
-      if (c.unicode() >= 0x20) kept += c;
-    if (kept.size() != text.size()) song_.TextChanged = true;
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20; };
+    if (std::none_of(text.begin(), text.end(), isControl)) {
+      if (!text.isEmpty()) Append(text, tick_);
+      return;
+    }
+    QString kept = text;
+    kept.removeIf(isControl);
+    song_.TextChanged = true;
     if (!kept.isEmpty()) Append(kept, tick_);
   }
 
@@ -360,7 +369,7 @@ void TSongModel::ReadLyrics() {
   AHyphens entries;
   if (source.Found) {
     std::lock_guard lock(ChainMutex());
-    entries = TLyricsWalk(*this, source.MetaType).Run(MidiTrack.at(std::size_t(source.Track)));
+    entries = TLyricsWalk(*this, source).Run(MidiTrack.at(std::size_t(source.Track)));
   }
   Shape(entries, source.MetaType == kTextMetaType);
   SetTimes(*this, entries, entries.size());

@@ -7,7 +7,7 @@
 #include <array>
 #include <deque>
 #include <new>
-#include <optional>
+#include <span>
 #include <vector>
 
 #include "base/MidiError.h"
@@ -15,6 +15,7 @@
 #include "model/ChainEdit.h"
 #include "model/MidiFileEncoder.h"
 #include "model/SongModel.h"
+#include "model/TrackMerge.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr std::uint8_t kMeta = 0xFF;
 constexpr std::int16_t kCopyright = 0x02;
 constexpr std::int16_t kTrackName = 0x03;
 constexpr std::int16_t kInstrumentName = 0x04;
-
-using TEventList = std::vector<const TypMidiEvent*>;
 
 // The events a writer makes itself: they live as long as the encoding.
 class TMadeEvents {
@@ -66,50 +65,24 @@ bool HoldsOnlyPortNameAndEnd(const TMyTrack& track) {
   return true;
 }
 
-// Merges the events of one source track into a list in time order: each goes
-// behind the events already at its tick or earlier and before the End of Track
-// that closes the list. The walk only goes forward from behind the list's first
-// event, so an event of an edited, out-of-order track goes in where the walk
-// stands. The merged list is built anew beside the old one, which keeps the walk
-// over contiguous memory.
-class TTrackMerge {
- public:
-  explicit TTrackMerge(TEventList& list) : list_(list) {
-    merged_.reserve(list.size() + 1);
-    merged_.push_back(list.front());
-  }
-
-  // False, with nothing added, when the event lies beyond the End of Track.
-  bool Add(const TypMidiEvent* event) {
-    for (; next_ < list_.size(); ++next_) {
-      const TypMidiEvent* node = list_[next_];
-      if (event->Position < node->Position) break;
-      if (IsEndOfTrack(*node)) {
-        if (event->Position == node->Position) break;
-        return false;
-      }
-      merged_.push_back(node);
-    }
-    merged_.push_back(event);
-    return true;
-  }
-
-  void Finish() {
-    merged_.insert(merged_.end(), list_.begin() + qsizetype(next_), list_.end());
-    list_.swap(merged_);
-  }
-
- private:
-  TEventList& list_;
-  TEventList merged_;
-  std::size_t next_ = 1;
-};
-
 QByteArray TextOf(const TypMidiEvent& event) { return event.Meta.left(event.DLength); }
 
+// The events of a merged list lie all over memory, and the processor cannot
+// guess which comes next: each is fetched some events ahead, both cache lines
+// it may lie across.
+void FetchAhead(const TypMidiEvent* event) {
+  const char* first = reinterpret_cast<const char*>(event);
+  __builtin_prefetch(first);
+  __builtin_prefetch(first + sizeof(TypMidiEvent) - 1);
+}
+
 void PutList(TMidiFileEncoder& file, const TEventList& events) {
+  constexpr std::size_t kAhead = 24;
   TTrackChunkEncoder chunk = file.BeginTrack();
-  for (const TypMidiEvent* e : events) chunk.Put(*e);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (i + kAhead < events.size()) FetchAhead(events[i + kAhead]);
+    chunk.Put(*events[i]);
+  }
   chunk.Close();
 }
 
@@ -118,27 +91,30 @@ void PutList(TMidiFileEncoder& file, const TEventList& events) {
 class TFormat0Merge {
  public:
   TFormat0Merge(const TSongModel& song, const QString& newFileName) : song_(song) {
-    merged_.push_back(made_.Port());
     const QString name = song.SongMetaName.isEmpty() ? TrackNameFromFileName(newFileName)
                                                      : song.SongMetaName;
-    if (!name.isEmpty()) merged_.push_back(made_.Meta(kTrackName, EncodeWin1252(name)));
-    for (const TypMidiEvent* e : MissingXFHeader(song, made_)) merged_.push_back(e);
-    merged_.push_back(made_.EndOfTrack(song.MaxSongPosition));
+    TEventList& header = runs_.emplace_back();
+    if (!name.isEmpty()) header.push_back(made_.Meta(kTrackName, EncodeWin1252(name)));
+    for (const TypMidiEvent* e : MissingXFHeader(song, made_)) header.push_back(e);
   }
 
-  // Every track in turn, the "Lyrics" track last; a later track that adds
-  // nothing is passed over.
+  // Every track in turn, the "Lyrics" track last, behind the header; a later
+  // track that adds nothing is passed over.
   void MergeTracks() {
     for (std::size_t j = 0; j < song_.MidiTrack.size(); ++j) {
       const TMyTrack& track = song_.MidiTrack[j];
       if (j > 0 && HoldsOnlyPortNameAndEnd(track)) continue;
-      MergeTrack(track);
+      runs_.push_back(EventsToMerge(track));
     }
   }
 
-  QByteArray Bytes() const {
+  QByteArray Bytes() {
+    TEventList merged{made_.Port()};
+    const TEventList events = MergedInTimeOrder(runs_);
+    merged.insert(merged.end(), events.begin(), events.end());
+    merged.push_back(made_.EndOfTrack(song_.MaxSongPosition));
     TMidiFileEncoder file(0, song_.SourceTimeBase);
-    PutList(file, merged_);
+    PutList(file, merged);
     return file.Finish();
   }
 
@@ -155,19 +131,24 @@ class TFormat0Merge {
     }
   }
 
-  void MergeTrack(const TMyTrack& track) {
+  // The events of a track that go into the merged one, up to its End of
+  // Track. The first event after the song's end ends the track too: merged
+  // behind every event before it, which all lie at or before the end, it would
+  // meet the merged track's End of Track. An event that writes nothing may go
+  // in: the encoder passes it over.
+  TEventList EventsToMerge(const TMyTrack& track) {
     const TypMidiEvent* e = track.TrkFirstEvent;
     while (e && SkippedAtStart(*e)) e = e->NextEvent;
     if (e && IsMetaEvent(*e, kCopyright)) copyrightTaken_ = true;
-    TTrackMerge merge(merged_);
-    // An event that writes nothing may go in too: the encoder passes it over.
-    while (e && !IsEndOfTrack(*e) && merge.Add(e)) e = e->NextEvent;
-    merge.Finish();
+    TEventList events;
+    for (; e && !IsEndOfTrack(*e) && e->Position <= song_.MaxSongPosition; e = e->NextEvent)
+      events.push_back(e);
+    return events;
   }
 
   const TSongModel& song_;
   TMadeEvents made_;
-  TEventList merged_;
+  std::vector<TEventList> runs_;  // the header events, then the tracks' events
   bool copyrightTaken_ = false;
 };
 
@@ -241,21 +222,25 @@ struct TSpreadChain {
   std::int32_t Counter = 0;  // above 2: the chain received an event
   std::int16_t Program = -1;
   TypMidiEvent* Name = nullptr;
-  std::optional<TTrackMerge> Merge;  // of the source track being distributed
+  // While the source tracks are distributed: the chain's events behind its
+  // port, then those of each source track, merged in time order at the end.
+  std::vector<TEventList> Runs;
 
   void Add(const TypMidiEvent* e, bool counted = true) {
     Events.push_back(e);
     if (counted) ++Counter;
   }
-  // Each source track is merged in from the start.
+  void StartRuns() { Runs.emplace_back(Events.begin() + 1, Events.end()); }
+  void StartSourceTrack() { Runs.emplace_back(); }
   void Take(const TypMidiEvent* e) {
-    if (!Merge) Merge.emplace(Events);
-    Merge->Add(e);
+    Runs.back().push_back(e);
     ++Counter;
   }
-  void EndOfSourceTrack() {
-    if (Merge) Merge->Finish();
-    Merge.reset();
+  void MergeRuns() {
+    Events.resize(1);
+    const TEventList merged = MergedInTimeOrder(Runs);
+    Events.insert(Events.end(), merged.begin(), merged.end());
+    Runs.clear();
   }
 };
 
@@ -292,8 +277,13 @@ class TSpreadForm {
       chains_[kFirstChannel].Add(e, false);
   }
 
+  // The events of every source track but the "Lyrics" track go to the
+  // conductor and channel chains, which hold their port already.
   void Distribute() {
+    const auto distributed = [&] { return std::span(chains_).first(kLyricsChain); };
+    for (TSpreadChain& chain : distributed()) chain.StartRuns();
     for (std::size_t j = 0; j + 1 < song_.MidiTrack.size(); ++j) {
+      for (TSpreadChain& chain : distributed()) chain.StartSourceTrack();
       const TypMidiEvent* first = song_.MidiTrack[j].TrkFirstEvent;
       for (const TypMidiEvent* e = first ? first->NextEvent : nullptr; e; e = e->NextEvent) {
         const std::size_t c = ChainOf(*e);
@@ -304,8 +294,8 @@ class TSpreadForm {
           chain.Program = e->Value[0];
         chain.Take(e);
       }
-      for (TSpreadChain& chain : chains_) chain.EndOfSourceTrack();
     }
+    for (TSpreadChain& chain : distributed()) chain.MergeRuns();
   }
 
   // The "Lyrics" track goes whole when it holds lyrics, also lyrics that

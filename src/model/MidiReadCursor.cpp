@@ -11,18 +11,13 @@ void RaiseMalformedMidiFile() {
 }
 
 TMidiReadCursor::TMidiReadCursor(const QByteArray& data, std::int32_t& position)
-    : data_(data), pos_(position) {
+    : bytes_(data.constData()), size_(0), pos_(position), home_(position) {
   if (data.size() > std::numeric_limits<std::int32_t>::max()) RaiseMalformedMidiFile();
+  size_ = std::int32_t(data.size());
 }
 
 void TMidiReadCursor::Require(std::int64_t count) const {
-  if (pos_ < 0 || count < 0 || count > std::int64_t(data_.size()) - pos_)
-    RaiseMalformedMidiFile();
-}
-
-std::uint8_t TMidiReadCursor::ReadByte() {
-  Require(1);
-  return static_cast<std::uint8_t>(data_.at(pos_++));
+  if (pos_ < 0 || count < 0 || count > std::int64_t(size_) - pos_) RaiseMalformedMidiFile();
 }
 
 std::uint16_t TMidiReadCursor::ReadUInt16() {
@@ -43,18 +38,6 @@ bool TMidiReadCursor::ReadTag(const char (&tag)[5]) {
   return matches;
 }
 
-std::int32_t TMidiReadCursor::ReadVarLen() {
-  constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
-  std::int64_t value = 0;
-  std::uint8_t byte;
-  do {
-    byte = ReadByte();
-    value = value * 128 + (byte & 0x7F);
-    if (value > kLimit) RaiseMalformedMidiFile();
-  } while (byte & 0x80);
-  return static_cast<std::int32_t>(value);
-}
-
 std::int32_t TMidiReadCursor::SkipBlock(std::int32_t length) {
   Require(length);
   const std::int32_t offset = pos_;
@@ -63,12 +46,11 @@ std::int32_t TMidiReadCursor::SkipBlock(std::int32_t length) {
 }
 
 QByteArray TMidiReadCursor::Block(std::int32_t offset, std::int32_t length) const {
-  if (offset < 0 || length < 0 || std::int64_t(offset) + length > data_.size())
-    RaiseMalformedMidiFile();
-  return data_.mid(offset, length);
+  if (offset < 0 || length < 0 || std::int64_t(offset) + length > size_) RaiseMalformedMidiFile();
+  return QByteArray(bytes_ + offset, length);  // a copy: the data may be borrowed
 }
 
 void TMidiReadCursor::Seek(std::int64_t position) {
   if (position < 0) RaiseMalformedMidiFile();
-  pos_ = static_cast<std::int32_t>(std::min<std::int64_t>(position, data_.size()));
+  pos_ = static_cast<std::int32_t>(std::min<std::int64_t>(position, size_));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <cstdint>
+#include <limits>
 
 // Raises EMidiError with the text for a malformed file ("Error in midi file!").
 // It stands wherever a read, a length or a sum from the file does not fit.
@@ -9,18 +10,38 @@
 // A read cursor over the bytes of a MIDI file that checks every access. Reading
 // past the end, a block longer than the bytes that remain and a variable-length
 // quantity above 2^31 - 1 raise EMidiError instead of touching memory outside
-// the data. The position is kept in the caller's variable.
+// the data. The cursor starts at the position in the caller's variable and
+// puts its position back there when it goes; in between it keeps the position
+// and the data's extent in itself, where a song's reading, byte by byte, is
+// fastest. The data must not change while the cursor reads it.
 class TMidiReadCursor {
  public:
   TMidiReadCursor(const QByteArray& data, std::int32_t& position);
+  ~TMidiReadCursor() { home_ = pos_; }
+  TMidiReadCursor(const TMidiReadCursor&) = delete;
+  TMidiReadCursor& operator=(const TMidiReadCursor&) = delete;
 
-  std::uint8_t ReadByte();
+  // Inline: a song's reading takes most of its bytes one by one.
+  std::uint8_t ReadByte() {
+    if (pos_ < 0 || pos_ >= size_) RaiseMalformedMidiFile();
+    return static_cast<std::uint8_t>(bytes_[pos_++]);
+  }
   std::uint16_t ReadUInt16();  // big-endian
   std::uint32_t ReadUInt32();  // big-endian
   // Reads four bytes; true when they are `tag`.
   bool ReadTag(const char (&tag)[5]);
-  // A variable-length quantity of any number of bytes.
-  std::int32_t ReadVarLen();
+  // A variable-length quantity of any number of bytes (inline, like ReadByte).
+  std::int32_t ReadVarLen() {
+    constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    std::uint8_t byte;
+    do {
+      byte = ReadByte();
+      value = value * 128 + (byte & 0x7F);
+      if (value > kLimit) RaiseMalformedMidiFile();
+    } while (byte & 0x80);
+    return static_cast<std::int32_t>(value);
+  }
   // Skips a block of `length` bytes and returns its offset.
   std::int32_t SkipBlock(std::int32_t length);
   // A copy of a block inside the data.
@@ -34,6 +55,8 @@ class TMidiReadCursor {
  private:
   void Require(std::int64_t count) const;
 
-  const QByteArray& data_;
-  std::int32_t& pos_;
+  const char* bytes_;
+  std::int32_t size_;
+  std::int32_t pos_;
+  std::int32_t& home_;
 };

@@ -195,7 +195,7 @@ class TMidiDecoder {
     song_.Ctrl32Arr.fill(-1);
     song_.ProgChangeArr.fill(-1);
     song_.ProgChangeNames.fill(QString());
-    song_.SourceDataPointer = 0;
+    cursor_.Seek(0);
   }
 
   void ReadHeader() {
@@ -256,7 +256,7 @@ class TMidiDecoder {
     SizeTable(song_.TempoArray, song_.TempoArrayElements);
     SizeTable(song_.TimeSignature, song_.TimeSignElements);
     song_.SongMetaName.clear();
-    song_.SourceDataPointer = 14;
+    cursor_.Seek(14);  // behind the header, for the building pass
     song_.TempoArrayCounter = 0;
     song_.TimeSignCounter = 0;
   }

@@ -19,6 +19,7 @@
 #include "base/Language.h"
 #include "base/MidiError.h"
 #include "model/MidiReadCursor.h"
+#include "model/PageMemory.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
 
@@ -35,30 +36,59 @@ void CheckFileSize(qint64 size) {
 
 [[noreturn]] void RaiseUnreadableFile(const QString& why) { throw std::runtime_error(why.toStdString()); }
 
+[[noreturn]] void RaiseSystemError() { RaiseUnreadableFile(QString::fromLocal8Bit(std::strerror(errno))); }
+
+class TOpenFile {
+ public:
+  explicit TOpenFile(const QString& path)
+      : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {
+    if (fd_ < 0) RaiseSystemError();
+  }
+  ~TOpenFile() { ::close(fd_); }
+  TOpenFile(const TOpenFile&) = delete;
+  TOpenFile& operator=(const TOpenFile&) = delete;
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+void ReadWhole(const TOpenFile& file, char* data, qint64 size) {
+  for (qint64 done = 0; done < size;) {
+    const ssize_t read = ::read(file.Fd(), data + done, std::size_t(size - done));
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) RaiseSystemError();
+    if (read == 0) RaiseUnreadableFile(QStringLiteral("the file could not be read whole"));
+    done += read;
+  }
+}
+
 // Takes the size first and then reads exactly that many bytes. The open does not
 // wait (a pipe without a writer would keep it waiting), and only a regular file
-// is read: a pipe or a device has no size to take.
-QByteArray ReadSongFile(const QString& path) {
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) RaiseUnreadableFile(QString::fromLocal8Bit(std::strerror(errno)));
-  QFile file;
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    ::close(fd);
-    RaiseUnreadableFile(file.errorString());
-  }
+// is read: a pipe or a device has no size to take. A file larger than the
+// allocator keeps for the next song, which it would map and fault in page by
+// page at every load, goes into huge pages of its own; the returned array
+// then only points at them.
+QByteArray ReadSongFile(const QString& path, TPageMemory& pages) {
+  const TOpenFile file(path);
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+  if (::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode))
     RaiseUnreadableFile(QStringLiteral("not a regular file"));
   const qint64 size = info.st_size;
   CheckFileSize(size);
-  QByteArray data = file.read(size);
-  if (data.size() != size) RaiseUnreadableFile(QStringLiteral("the file could not be read whole"));
-  return data;
+  if (std::size_t(size) <= TEventPool::kKeptBytes) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    ReadWhole(file, bytes.data(), size);
+    return bytes;
+  }
+  pages = TPageMemory(std::size_t(size));
+  ReadWhole(file, static_cast<char*>(pages.Data()), size);
+  return QByteArray::fromRawData(static_cast<const char*>(pages.Data()), size);
 }
 
 void ForgetPreviousSong(TSongModel& song) {
   song.LastHiddenNote = nullptr;
-  song.ClearMidiMemory();
+  song.ClearMidiMemoryForNextSong();
 }
 
 void DecodeSourceData(TSongModel& song) {
@@ -143,6 +173,7 @@ void LoadSong(TSongModel& song, const QString& fileName,
     song.ReadXFChords();
     ReadSyllables(song);
     MarkLoaded(song);
+    song.ReleaseSpareMemory();
   } catch (...) {
     song.SourceData = QByteArray();
     song.ClearMidiMemory();
@@ -166,7 +197,8 @@ void TimeDecodedSong(TSongModel& song) {
 }
 
 void TSongModel::LoadSongFile(const QString& path) {
-  LoadSong(*this, path, [&] { return ReadSongFile(path); });
+  TPageMemory pages;  // where SourceData may point until the load empties it
+  LoadSong(*this, path, [&] { return ReadSongFile(path, pages); });
 }
 
 void TSongModel::LoadSongData(const QByteArray& bytes, const QString& fileName) {

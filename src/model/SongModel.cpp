@@ -4,6 +4,16 @@
 // leaves nothing behind, and nulls every pointer into the freed chains. The
 // song's transposition and a chord import waiting to be written go with it.
 void TSongModel::ClearMidiMemory() {
+  ForgetChainsAndSyllables();
+  Pool.Clear();
+}
+
+void TSongModel::ClearMidiMemoryForNextSong() {
+  ForgetChainsAndSyllables();
+  Pool.ClearForNextSong();
+}
+
+void TSongModel::ForgetChainsAndSyllables() {
   for (TMyTrack& track : MidiTrack) track = TMyTrack{};
   ClearMelodyTrack();
   XF_Track = TMyTrack{};
@@ -17,7 +27,8 @@ void TSongModel::ClearMidiMemory() {
   HyphenArrayElements = 0;
   dHyphenArray.clear();
   dHyphenArrayElements = 0;
-  Pool.Clear();
+  HyphensOnlyMemo.clear();
+  LyricsViewLines.clear();
   MidiFileLoaded = false;
   TransposeOffset = 0;
   ChordImportPending = false;

@@ -5,6 +5,7 @@
 // the lyrics and the chord code work on it with no window at all.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "model/EventPool.h"
+#include "model/PlainLyricsView.h"
 #include "model/PlaybackSpeed.h"
 #include "model/PlayerHost.h"
 #include "model/SongRecords.h"
@@ -33,6 +35,11 @@ class TSongModel {
   PtrMidiEvent NewEvent() { return Pool.New(); }
   // Frees every chain and syllable of the song; see SongModel.cpp.
   void ClearMidiMemory();
+  // The same when the next song is read in at once: its nodes may take all of
+  // the memory of this one's. Once it is loaded, ReleaseSpareMemory gives back
+  // what it did not take.
+  void ClearMidiMemoryForNextSong();
+  void ReleaseSpareMemory() { Pool.ReleaseSpareBlocks(); }
 
   // --- Reading and loading --------------------------------------------------
   // Decodes SourceData into the chains and tables (MidiReader.cpp).
@@ -116,8 +123,26 @@ class TSongModel {
   // time.
   void InsertLyrics();
   // Called by loading once the syllable list is complete and before it is
-  // written back: the lyrics view fills itself here and may add entries.
-  virtual void ShowLoadedLyrics() {}
+  // written back: HyphensOnlyMemo from the syllables, then the lyrics view laid
+  // out, which may add entries (LyricsLayout.cpp).
+  virtual void ShowLoadedLyrics();
+
+  // --- Lyrics view (LyricsLayout.cpp) -------------------------------------------
+  // The syllables are timed to the music (see the free function).
+  bool CheckLyricsSync() const;
+  // The view shows chord lines: timed syllables, chords, and the chord display on.
+  bool ChordLinesShown() const;
+  // The longest gap within a line and the length of a measure at a tick.
+  std::int32_t MaxLineTicks(std::int32_t tick) const;
+  std::int32_t TicksPerMeasure(std::int32_t tick) const;
+  // Chord lines over lyric lines: the syllables, HyphensOnlyMemo, the view lines
+  // and the display list as a whole, or nothing at all when a value does not fit
+  // (the error is raised).
+  void LayOutLyricsWithChords();
+  // The lyrics view after a change of the syllables or chords: with chord lines
+  // when they are shown, else the lines of HyphensOnlyMemo, which the caller
+  // has set, and a display list copied from the syllables.
+  void LayOutLyricsView(TClosingSlot closing = TClosingSlot::Empty);
 
   // --- Settings -----------------------------------------------------------
   TConfiguration Configuration;
@@ -212,6 +237,11 @@ class TSongModel {
   AHyphens dHyphenArray;
   std::int32_t dHyphenArrayElements = 0;
 
+  // --- Lyrics view ---------------------------------------------------------
+  QStringList HyphensOnlyMemo;  // the plain lyric lines
+  QStringList LyricsViewLines;  // what the view shows
+  bool ShowXFChords = true;     // the chord display is on
+
   // The lock of the chains (see TChainMutex).
   std::mutex& ChainMutex() const { return chainMutex_.Get(); }
 
@@ -224,6 +254,7 @@ class TSongModel {
 
  private:
   void RemoveLyricEvents();
+  void ForgetChainsAndSyllables();
   TEventPool Pool;
   TEventPool MelodyPool;
   TChainMutex chainMutex_;

@@ -6,20 +6,22 @@
 #include <cstdint>
 #include <vector>
 
-// One MIDI event: one node of a singly linked chain.
+// One MIDI event: one node of a singly linked chain. The fields are ordered
+// so that a node takes 56 bytes: a song holds millions of them.
 struct TypMidiEvent {
-  std::uint8_t Command = 0;  // status: $80..$EF channel message, $F0 system exclusive, $FF meta
-  std::int32_t DLength = 0;  // channel message: 3 (2 for $Cn, $Dn); else the length of Meta
-  std::uint8_t DType = 0;    // 1 channel message, 2 meta event or system exclusive
-  bool Hidden = false;       // a note hidden by the lyric commands
-  QByteArray Meta;           // data of a meta or system-exclusive event
-  std::int16_t MType = 0;    // meta type 0..127; -1 for channel messages and system exclusive
   TypMidiEvent* NextEvent = nullptr;
-  std::int32_t Position = 0;      // ticks
-  std::int32_t TimePosition = 0;  // ms
+  QByteArray Meta;                 // data of a meta or system-exclusive event
+  std::int32_t DLength = 0;        // channel message: 3 (2 for $Cn, $Dn); else the length of Meta
+  std::int32_t Position = 0;       // ticks
+  std::int32_t TimePosition = 0;   // ms
+  std::int16_t MType = 0;          // meta type 0..127; -1 for channel messages and system exclusive
+  std::uint8_t Command = 0;        // status: $80..$EF channel message, $F0 system exclusive, $FF meta
+  std::uint8_t DType = 0;          // 1 channel message, 2 meta event or system exclusive
   std::array<std::uint8_t, 2> Value{};     // data bytes as used
   std::array<std::uint8_t, 2> ValueOrg{};  // data bytes as read
+  bool Hidden = false;             // a note hidden by the lyric commands
 };
+static_assert(sizeof(TypMidiEvent) <= 56);
 using PtrMidiEvent = TypMidiEvent*;
 
 struct TMyTrack {

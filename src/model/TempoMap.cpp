@@ -3,6 +3,7 @@
 #include "model/TempoMap.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <stdexcept>
 #include <tuple>
@@ -29,9 +30,28 @@ int DigitsOf(std::uint16_t timeBase) {
   return 5;
 }
 
-QString ZeroPadded(std::int32_t value, int width) {
-  return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
-}
+// Writes a position text into a buffer of its own: a song's position texts
+// are made by the thousand at every load.
+class TPositionTextWriter {
+ public:
+  // The value in at least `width` characters, zeros between a minus sign and
+  // the digits filling it up.
+  void ZeroPadded(std::int32_t value, int width) {
+    char digits[12];
+    const std::uint32_t magnitude = value < 0 ? 0u - std::uint32_t(value) : std::uint32_t(value);
+    const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+    const int length = int(end - digits) + (value < 0 ? 1 : 0);
+    if (value < 0) Put('-');
+    for (int i = length; i < width; ++i) Put('0');
+    for (const char* c = digits; c < end; ++c) Put(*c);
+  }
+  void Put(char c) { text_[length_++] = char16_t(c); }
+  QString Text() const { return QString(reinterpret_cast<const QChar*>(text_), length_); }
+
+ private:
+  char16_t text_[3 * 12 + 2];  // three numbers of at most 11 characters and two dots
+  int length_ = 0;
+};
 
 // Milliseconds per tick, computed in double and kept as a float.
 float MsPerTick(std::int32_t tempoLongInt, std::uint16_t timeBase) {
@@ -51,11 +71,16 @@ std::int32_t TimeIn(const TTimeZone& zone, std::int64_t ticks) {
   return CheckedAdd(zone.Time, RoundHalfEven(double(ticks) * double(zone.TempoComp)));
 }
 
+// The time of a tick in its zone.
+std::int32_t TimeAt(const TTimeZone& zone, std::int32_t tick) {
+  return TimeIn(zone, std::int64_t(tick) - zone.SongPosition);
+}
+
 // The last of the zones 0 .. elements - 1 whose key is at most value, entry 0
 // when none is. Keys never decrease along the table; of equal keys the last one
 // counts, as when walking from entry 0.
-const TTimeZone& LastZoneAtMost(const ATimeZone& zones, std::int32_t elements,
-                                std::int32_t TTimeZone::*key, std::int64_t value) {
+std::size_t IndexOfLastZoneAtMost(const ATimeZone& zones, std::int32_t elements,
+                                  std::int32_t TTimeZone::*key, std::int64_t value) {
   if (elements < 1 || std::size_t(elements) > zones.size()) RaiseMalformedMidiFile();
   std::int32_t low = 1;  // the first entry whose key exceeds value lies in low .. high
   std::int32_t high = elements;
@@ -66,8 +91,42 @@ const TTimeZone& LastZoneAtMost(const ATimeZone& zones, std::int32_t elements,
     else
       high = middle;
   }
-  return zones[std::size_t(low - 1)];
+  return std::size_t(low - 1);
 }
+
+const TTimeZone& LastZoneAtMost(const ATimeZone& zones, std::int32_t elements,
+                                std::int32_t TTimeZone::*key, std::int64_t value) {
+  return zones[IndexOfLastZoneAtMost(zones, elements, key, value)];
+}
+
+// The zone of tick after tick of a chain, whose ticks mostly rise: it stays in
+// the zone of the tick before or steps to the next one, and searches the table
+// only when the tick lies elsewhere. It finds the zone LastZoneAtMost finds.
+class TZoneWalk {
+ public:
+  TZoneWalk(const ATimeZone& zones, std::int32_t elements) : zones_(zones), elements_(elements) {}
+
+  std::int32_t TickToMs(std::int32_t tick) {
+    if (!Holds(zone_, tick))
+      zone_ = Holds(zone_ + 1, tick)
+                  ? zone_ + 1
+                  : IndexOfLastZoneAtMost(zones_, elements_, &TTimeZone::SongPosition, tick);
+    return TimeAt(zones_[zone_], tick);
+  }
+
+ private:
+  // Zone z is the last one that starts at or before the tick (zone 0 also
+  // holds the ticks before it).
+  bool Holds(std::size_t z, std::int32_t tick) const {
+    if (z >= std::size_t(elements_) || std::size_t(elements_) > zones_.size()) return false;
+    const bool started = z == 0 || zones_[z].SongPosition <= tick;
+    return started && (z + 1 == std::size_t(elements_) || zones_[z + 1].SongPosition > tick);
+  }
+
+  const ATimeZone& zones_;
+  std::int32_t elements_;
+  std::size_t zone_ = 0;
+};
 
 // A field of a position text: decimal digits only, within 32 bits.
 std::optional<std::int32_t> DigitField(QStringView field) {
@@ -263,8 +322,13 @@ TBarPosition AdvanceBarPosition(const TBarPosition& start, std::int64_t ticks,
 }
 
 QString PositionText(const TBarPosition& position, std::uint16_t timeBase, bool fourDigitMeasure) {
-  return ZeroPadded(position.Measure, fourDigitMeasure ? 4 : 3) + u'.' +
-         ZeroPadded(position.Beat, 2) + u'.' + ZeroPadded(position.Ticks, DigitsOf(timeBase));
+  TPositionTextWriter text;
+  text.ZeroPadded(position.Measure, fourDigitMeasure ? 4 : 3);
+  text.Put('.');
+  text.ZeroPadded(position.Beat, 2);
+  text.Put('.');
+  text.ZeroPadded(position.Ticks, DigitsOf(timeBase));
+  return text.Text();
 }
 
 void TSongModel::SetTimeZones() {
@@ -282,8 +346,9 @@ void TSongModel::SetTimePositions() {
     PtrMidiEvent event = MidiTrack.at(t).TrkFirstEvent;
     if (!event) continue;
     event->TimePosition = 0;
+    TZoneWalk zones(TimeZone, TimeZoneElements);
     for (event = event->NextEvent; event; event = event->NextEvent) {
-      event->TimePosition = event->Position == 0 ? 0 : TickToMs(event->Position);
+      event->TimePosition = event->Position == 0 ? 0 : zones.TickToMs(event->Position);
       if (event->Position <= MaxSongPosition) longest = std::max(longest, event->TimePosition);
     }
   }
@@ -292,8 +357,7 @@ void TSongModel::SetTimePositions() {
 }
 
 std::int32_t TSongModel::TickToMs(std::int32_t tick) const {
-  const TTimeZone& zone = ZoneAtTick(tick);
-  return TimeIn(zone, std::int64_t(tick) - zone.SongPosition);
+  return TimeAt(ZoneAtTick(tick), tick);
 }
 
 std::int32_t TSongModel::MsToTick(std::int32_t ms) const {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "base/CheckedMath.h"
 #include "base/Language.h"
@@ -40,6 +42,26 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
                        Case{1.5, 2}, Case{2.4999, 2}, Case{-0.6, -1}}) {
     EXPECT_EQ(RoundHalfEven<int>(c.in), c.out) << c.in;
   }
+}
+
+// Halves, near-halves and plain values of every size, both signs, up to where
+// every double is an integer.
+TEST(RoundHalfEven, RoundsAsTheLibraryRoundsInTheDefaultMode) {
+  std::mt19937_64 random(7);
+  std::vector<double> values = {0.5, 1.5, 2251799813685247.5, 2251799813685248.5, 4503599627370495.5,
+                                4503599627370497.0, 0x1p60, std::nextafter(0.5, 0.0),
+                                std::nextafter(0.5, 1.0), 1e-300};
+  for (int i = 0; i < 100000; ++i) {
+    const int exponent = int(random() % 64);
+    const double whole = std::ldexp(double(random() >> 11), exponent - 53);
+    values.push_back(i % 3 == 0 ? std::floor(whole) + 0.5 : whole);
+  }
+  for (const double v : values)
+    for (const double value : {v, -v}) {
+      const double expected = std::nearbyint(value);
+      if (std::fabs(expected) >= 0x1p62) continue;
+      ASSERT_EQ(RoundHalfEven<std::int64_t>(value), std::int64_t(expected)) << value;
+    }
 }
 
 TEST(RoundHalfEven, RefusesWhatCannotConvert) {

@@ -213,22 +213,33 @@ TEST(Format0Writer, EmptiedEventsAndEventsAfterTheSongAreLeftOut) {
                   QStringList({"0 90 3c64", "480 80 3c40", "480 FF2F"})));
 }
 
-TEST(Format0Writer, AnEarlierEventInAnEditedChainKeepsLaterOnesInPlace) {
-  TSmfFile file(0, 480);
-  file.AddTrack()
-      .At(100)
-      .NoteOn(0, 60, 100)
-      .At(150)
-      .NoteOn(0, 62, 100)
-      .At(200)
-      .NoteOff(0, 60)
-      .End();
-  TSongModel song;
-  LoadFixture(song, file.Bytes());
-  FindEvent(song.MidiTrack[0], 0x90, -1)->NextEvent->Position = 50;  // 100, 50, 200
-  const QStringList events = Format0Track(song).Described();
-  EXPECT_EQ(Lines(events.mid(events.size() - 4)),
-            Lines(QStringList({"100 90 3c64", "100 90 3e64", "200 80 3c40", "200 FF2F"})));
+// The second note of 100, 150, 200 moved by an edit: before the first, it
+// keeps the later events in place; behind the song's end, it ends its track.
+TEST(Format0Writer, AnEventMovedInAnEditedChain) {
+  struct TCase {
+    std::int32_t movedTo;
+    QStringList tail;
+  };
+  const TCase cases[] = {
+      {50, {"100 90 3c64", "100 90 3e64", "200 80 3c40", "200 FF2F"}},
+      {300, {QStringLiteral("0 FF07 ") + kFixtureLyricsHeader, "100 90 3c64", "200 FF2F"}},
+  };
+  for (const TCase& c : cases) {
+    TSmfFile file(0, 480);
+    file.AddTrack()
+        .At(100)
+        .NoteOn(0, 60, 100)
+        .At(150)
+        .NoteOn(0, 62, 100)
+        .At(200)
+        .NoteOff(0, 60)
+        .End();
+    TSongModel song;
+    LoadFixture(song, file.Bytes());
+    FindEvent(song.MidiTrack[0], 0x90, -1)->NextEvent->Position = c.movedTo;
+    const QStringList events = Format0Track(song).Described();
+    EXPECT_EQ(Lines(events.mid(events.size() - c.tail.size())), Lines(c.tail)) << c.movedTo;
+  }
 }
 
 TEST(Format0Writer, TrackNameFromTheFileName) {

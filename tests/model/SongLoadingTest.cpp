@@ -183,6 +183,34 @@ TEST(SongLoading, RefusesWithTheLoadMessage) {
   }
 }
 
+// A file larger than the memory kept for the next song is read into memory of
+// its own; the song keeps copies of its data, and a cut file is refused.
+TEST(SongLoading, AFileLargerThanTheKeptMemoryLoadsAndACutOneIsRefused) {
+  QByteArray big(qsizetype(TEventPool::kKeptBytes) + 1000, '\0');
+  for (qsizetype i = 0; i < big.size(); ++i) big[i] = char(i % 127);
+  TSmfFile file(1, 480);
+  file.AddTrack().Tempo(500000).SeqSpecific(big).End();
+  file.AddTrack().NoteOn(0, 60, 100).At(480).NoteOff(0, 60).End();
+  const QByteArray bytes = file.Bytes();
+  ASSERT_GT(std::size_t(bytes.size()), TEventPool::kKeptBytes);
+  QTemporaryDir folder;
+  const QString path = WriteFile(folder, QStringLiteral("big.mid"), bytes);
+  const QString cut = WriteFile(folder, QStringLiteral("cut.mid"), bytes.left(bytes.size() / 2));
+
+  TSongModel song;
+  song.LoadSongFile(path);
+  EXPECT_TRUE(SongInvariantsHold(song));
+  EXPECT_TRUE(song.SourceData.isEmpty());
+  const PtrMidiEvent port = song.MidiTrack.at(0).TrkFirstEvent;
+  ASSERT_TRUE(port && port->NextEvent && port->NextEvent->NextEvent);
+  EXPECT_EQ(port->NextEvent->NextEvent->Meta, big);
+  EXPECT_EQ(song.MaxSongPosition, 480);
+
+  const TLanguageScope english(QStringLiteral("Englisch"));
+  EXPECT_EQ(LoadError([&] { song.LoadSongFile(cut); }), QStringLiteral("Error opening midi file\rcut.mid"));
+  ExpectCleared(song);
+}
+
 TEST(SongLoading, AFailedLoadClearsTheSongBeforeAndTheNextLoadWorks) {
   TSongModel song;
   const QByteArray good = SmallSong();

@@ -2,9 +2,13 @@
 
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <algorithm>
 
 TPlusMemo::TPlusMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
+  KeepHighlightWithoutFocus();
 }
 
 void TPlusMemo::Clear() { clear(); }
@@ -21,6 +25,77 @@ QString TPlusMemo::Text() const { return toPlainText(); }
 QStringList TPlusMemo::Lines() const {
   if (document()->isEmpty()) return {};
   return toPlainText().split(QLatin1Char('\n'));
+}
+
+void TPlusMemo::SetLines(const QStringList& lines) { setPlainText(lines.join(QLatin1Char('\n'))); }
+
+int TPlusMemo::LineCount() const { return document()->isEmpty() ? 0 : document()->blockCount(); }
+
+QString TPlusMemo::LineText(int line) const {
+  if (line < 0 || line >= LineCount()) return {};
+  return document()->findBlockByNumber(line).text();
+}
+
+int TPlusMemo::FirstVisibleLine() const { return verticalScrollBar()->value(); }
+
+void TPlusMemo::SetFirstVisibleLine(int line) {
+  if (line != FirstVisibleLine()) verticalScrollBar()->setValue(line);
+}
+
+int TPlusMemo::SelLine() const {
+  return document()->findBlock(textCursor().selectionStart()).blockNumber();
+}
+
+void TPlusMemo::SetSelLine(int line) { Select(line, SelLength()); }
+
+int TPlusMemo::SelLength() const {
+  const QTextCursor cursor = textCursor();
+  return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void TPlusMemo::SetSelLength(int length) { Select(SelLine(), length); }
+
+void TPlusMemo::Select(int line, int length) {
+  QTextCursor cursor(document());
+  const QTextBlock block = document()->findBlockByNumber(line);
+  if (block.isValid() && line < LineCount()) {
+    cursor.setPosition(block.position());
+    cursor.setPosition(block.position() + std::clamp(length, 0, block.length() - 1), QTextCursor::KeepAnchor);
+  } else {
+    cursor.movePosition(QTextCursor::End);
+  }
+  const QTextCursor current = textCursor();
+  if (cursor.anchor() == current.anchor() && cursor.position() == current.position()) return;
+  // Moving the cursor scrolls to it; the view stays where it is.
+  const int top = verticalScrollBar()->value();
+  const int left = horizontalScrollBar()->value();
+  setTextCursor(cursor);
+  verticalScrollBar()->setValue(top);
+  horizontalScrollBar()->setValue(left);
+}
+
+void TPlusMemo::SetDisplayOnly(bool displayOnly) {
+  setReadOnly(displayOnly);
+  setCursorWidth(displayOnly ? 0 : 1);
+}
+
+// The highlight stays as visible while another control has the focus.
+void TPlusMemo::KeepHighlightWithoutFocus() {
+  QPalette colours = palette();
+  bool same = true;
+  for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    const QColor active = colours.color(QPalette::Active, role);
+    if (colours.color(QPalette::Inactive, role) == active) continue;
+    colours.setColor(QPalette::Inactive, role, active);
+    same = false;
+  }
+  if (!same) setPalette(colours);
+}
+
+void TPlusMemo::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+    KeepHighlightWithoutFocus();
 }
 
 void TPlusMemo::SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }

@@ -1,6 +1,7 @@
 #pragma once
 // The text control of the lyrics view and the text editors: plain text in
-// lines, with the calls the windows use.
+// lines, with the calls the windows use. Lines never wrap, so line n is text
+// block n and the vertical scroll bar counts lines.
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringList>
@@ -18,6 +19,25 @@ class TPlusMemo : public QPlainTextEdit {
   void SetText(const QString& text);
   QString Text() const;
   QStringList Lines() const;
+  // All lines in one call, none empty behind them; the lines hold no CR or LF.
+  void SetLines(const QStringList& lines);
+  int LineCount() const;
+  // Line n's text; empty past the end.
+  QString LineText(int line) const;
+
+  // The top line of the view.
+  int FirstVisibleLine() const;
+  void SetFirstVisibleLine(int line);
+  // The selection: from the first character of a line, that many characters,
+  // never past the line. Setting it never scrolls; a line past the end selects
+  // nothing. Setters that would change nothing do nothing.
+  int SelLine() const;
+  void SetSelLine(int line);
+  int SelLength() const;
+  void SetSelLength(int length);
+
+  // Display only: read-only, no caret.
+  void SetDisplayOnly(bool displayOnly);
 
   // The menu shown on a right click; none when nullptr.
   void SetPopupMenu(QMenu* menu);
@@ -25,7 +45,11 @@ class TPlusMemo : public QPlainTextEdit {
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
+  void Select(int line, int length);
+  void KeepHighlightWithoutFocus();
+
   QPointer<QMenu> popupMenu_;
 };

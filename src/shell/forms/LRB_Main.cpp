@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "base/Language.h"
@@ -32,8 +33,9 @@
 #include "chords/xf/forms/LRB_XFChords.h"
 #include "components/KeyHook.h"
 #include "components/NewTrackBar.h"
+#include "lyrics/LineClassifiers.h"
+#include "lyrics/SyllableHighlight.h"
 #include "lyrics/forms/LRB_EditText.h"
-#include "lyrics/PlainLyricsView.h"
 #include "model/forms/LRB_EditTempo.h"
 #include "model/forms/LRB_EditTranspose.h"
 #include "model/SongLoading.h"
@@ -102,6 +104,11 @@ QMenu* AddSubmenu(QMenu* parent, const char* name) {
   QMenu* menu = AddMenu(parent, name);
   parent->addMenu(menu);
   return menu;
+}
+
+// The first `count` keywords of a list.
+TKeywords KeywordsOf(const TKeywordList& list, std::int32_t count) {
+  return TKeywords(list.data(), std::size_t(std::clamp<std::int32_t>(count, 0, std::int32_t(list.size()))));
 }
 
 QFrame* Panel(QWidget* parent, const char* name) {
@@ -248,7 +255,7 @@ void TLRB_MainForm::BuildPanels() {
 
   DisplayMemo = new TPlusMemo(client);
   DisplayMemo->setObjectName(QStringLiteral("DisplayMemo"));
-  DisplayMemo->setReadOnly(true);
+  DisplayMemo->SetDisplayOnly(true);
 
   const int border = ScaledSize(kBorderPanel, f);
   auto* middle = new QHBoxLayout;
@@ -617,11 +624,8 @@ void TLRB_MainForm::ResetEditDialogs() {
 }
 
 void TLRB_MainForm::ShowLoadedLyrics() {
-  const QString text = JoinedSyllables(HyphenArray, HyphenArrayElements);
-  HyphensOnlyMemo = text.split(QLatin1Char('\r'));
-  DisplayMemo->SetText(text);
-  dHyphenArray = PlainDisplayList(HyphenArray, HyphenArrayElements);
-  dHyphenArrayElements = HyphenArrayElements;
+  TSongModel::ShowLoadedLyrics();
+  ShowLyricsViewLines();
 }
 
 void TLRB_MainForm::ResetImportChordsForm() {
@@ -630,6 +634,7 @@ void TLRB_MainForm::ResetImportChordsForm() {
 
 void TLRB_MainForm::ShowLoadedSong() {
   DisplayMemo->SetPopupMenu(PopupMenu_Text);
+  CurrentHyphen = -1;
   SelectHyphenAtPosition(0);
   ApplyMenuStates(SongMenuStates(HyphenArrayElements > 0));
   L_SongPosition->setToolTip(QStringLiteral("Tempo: ") + QString::number(TempoArray.at(0).Tempo));
@@ -679,7 +684,6 @@ void TLRB_MainForm::LeaveNoSong() {
   ApplyMenuStates(NoSongMenuStates());
   XF_Counter = 0;
   XF_ChordsArray.clear();
-  HyphensOnlyMemo.clear();
   DisplayMemo->Clear();
   ResetImportChordsForm();
   DisplayMemo->SetPopupMenu(nullptr);
@@ -908,9 +912,90 @@ void TLRB_MainForm::TempoChanged() {
   SelectHyphenAtPosition(0);
 }
 
+// A layout that cannot finish leaves the view as it was.
+void TLRB_MainForm::SongTransposed() {
+  try {
+    RedrawChordLines();
+  } catch (const std::exception&) {
+  }
+}
+
 // The next import analyses the transposed song afresh (its preview text comes with the window).
 void TLRB_MainForm::ClearImportPreview() {
   if (windows_) windows_->ImportChordsForm->Tag = 0;
+}
+
+// --- The lyrics view ----------------------------------------------------------------------
+
+void TLRB_MainForm::ShowLyricsViewLines() {
+  DisplayMemo->SetLines(LyricsViewLines);
+  DisplayMemo->SetFirstVisibleLine(0);
+}
+
+void TLRB_MainForm::RefreshLyricsView(TClosingSlot closing) {
+  std::optional<THourglass> hourglass;
+  if (ChordLinesShown()) hourglass.emplace();
+  LayOutLyricsView(closing);
+  ShowLyricsViewLines();
+}
+
+void TLRB_MainForm::ShowLyricsWithChords() {
+  const THourglass hourglass;
+  LayOutLyricsWithChords();
+  ShowLyricsViewLines();
+}
+
+void TLRB_MainForm::RedrawChordLines() {
+  if (ChordLinesShown()) ShowLyricsWithChords();
+}
+
+void TLRB_MainForm::SelectHyphenAtPosition(std::int32_t NewTimePosition) {
+  if (dHyphenArrayElements <= 0) return;
+  const std::int32_t current = CurrentDisplayEntry(dHyphenArray, dHyphenArrayElements, NewTimePosition);
+  if (!RecordingTiming) CurrentHyphen = current;
+  ShowHighlight(HighlightPlace(dHyphenArray, current, LyricsSpotLine));
+}
+
+void TLRB_MainForm::SelectCurrentHyphen() {
+  CurrentHyphen = std::min(CurrentHyphen, dHyphenArrayElements - 1);
+  ShowHighlight(HighlightPlace(dHyphenArray, CurrentHyphen, LyricsSpotLine));
+}
+
+// Only what differs from what the view shows is set: an unchanged highlight
+// costs no repaint.
+void TLRB_MainForm::ShowHighlight(const THighlightPlace& place) {
+  FirstVisibleLine = place.FirstLine;
+  MemoSelectLine = place.Line;
+  MemoSelectLength = place.Length;
+  if (DisplayMemo->FirstVisibleLine() != FirstVisibleLine) DisplayMemo->SetFirstVisibleLine(FirstVisibleLine);
+  if (DisplayMemo->SelLine() != MemoSelectLine) DisplayMemo->SetSelLine(MemoSelectLine);
+  const auto lineLength = std::int32_t(DisplayMemo->LineText(MemoSelectLine).size());
+  const std::int32_t length = ShownSelectionLength(place, lineLength);
+  if (DisplayMemo->SelLength() != length) DisplayMemo->SetSelLength(length);
+}
+
+bool TLRB_MainForm::ChordExists(const QString& Chord) const {
+  return ::ChordExists(Chord, ChordNames(Configuration.UseGermanChords));
+}
+
+bool TLRB_MainForm::IsChordLine(const QString& TextString) const {
+  return ::IsChordLine(TextString, ChordNames(Configuration.UseGermanChords));
+}
+
+bool TLRB_MainForm::IsInfoLine(const QString& TextString) const {
+  return ::IsInfoLine(TextString, KeywordsOf(InfoTextArray, InfoTextArrayElm));
+}
+
+std::int32_t TLRB_MainForm::ExtChordExists(const QString& Chord) const {
+  return ::ExtChordExists(Chord, ChordNames(Configuration.UseGermanChords), KeywordsOf(ChordTextArray, ChordTextArrayElm));
+}
+
+std::int32_t TLRB_MainForm::IsExtChordLine(const QString& TextString) const {
+  return ::IsExtChordLine(TextString, ChordNames(Configuration.UseGermanChords), KeywordsOf(ChordTextArray, ChordTextArrayElm));
+}
+
+bool TLRB_MainForm::IsChordLineText(const QString& TextString) const {
+  return ::IsChordLineText(TextString, KeywordsOf(ChordTextArray, ChordTextArrayElm));
 }
 
 // --- Transport ------------------------------------------------------------------------
@@ -988,7 +1073,7 @@ void TLRB_MainForm::ShowTempoHint(std::uint16_t tempo) {
 
 void TLRB_MainForm::WriteBackTapping() {
   ::WriteBackTappedTimes(*this);
-  if (CheckLyricsSync() && ShowXFChords && XF_Counter > 0) ShowLyricsWithChords();
+  RedrawChordLines();
   InsertLyrics();
 }
 

@@ -29,6 +29,7 @@ class TMidiPlayer;
 class TNewTrackBar;
 class TPlusMemo;
 class TStyleMenus;
+struct THighlightPlace;
 class TVrTimer;
 class TVrUserLed;
 
@@ -101,14 +102,29 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
 
   // --- Connection points of the lyrics view and lyric import ------------------
   virtual void LoadLyricsText(const QString& /*fileName*/) {}
-  // Highlights the syllable current at a time in ms.
-  virtual void SelectHyphenAtPosition(std::int32_t /*ms*/) {}
-  // Highlights display entry CurrentHyphen.
-  virtual void SelectCurrentHyphen() {}
-  virtual bool IsChordLine(const QString& /*textString*/) const { return false; }
-  virtual bool IsInfoLine(const QString& /*textString*/) const { return false; }
-  virtual bool CheckLyricsSync() const { return false; }
-  virtual void ShowLyricsWithChords() {}
+
+  // --- The lyrics view --------------------------------------------------------
+  // Refreshes the view after a change of the syllables or chords: chord lines
+  // when they are shown (under the hourglass), else the plain lines.
+  void RefreshLyricsView(TClosingSlot closing = TClosingSlot::Empty);
+  // Lays out chord lines over lyric lines and shows them.
+  void ShowLyricsWithChords();
+  // Redraws the chord lines when the view shows them; leaves a plain view alone.
+  void RedrawChordLines();
+  // Highlights the display entry current at a time in ms; CurrentHyphen follows
+  // it unless RecordingTiming.
+  virtual void SelectHyphenAtPosition(std::int32_t NewTimePosition);
+  // Highlights the display entry CurrentHyphen, clamped to the last one.
+  void SelectCurrentHyphen();
+
+  // The lyric line tests, with the chord names of the chosen spelling and the
+  // keyword lists (isBlankLine is model/Syllables.h's).
+  bool ChordExists(const QString& Chord) const;
+  bool IsChordLine(const QString& TextString) const;
+  bool IsInfoLine(const QString& TextString) const;
+  std::int32_t ExtChordExists(const QString& Chord) const;
+  std::int32_t IsExtChordLine(const QString& TextString) const;
+  bool IsChordLineText(const QString& TextString) const;
 
   // --- What the tempo and transpose dialogs need of the main window -----------
   bool StopPlayback() override;
@@ -117,8 +133,8 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void SetEditItemEnabled(TEditItem item, bool enabled) override;
   bool WindowVisible(TWindow window) const override;
   void TempoChanged() override;
-  // The chord editor's and the chord lines' refreshes come with those views.
-  void SongTransposed() override {}
+  // The chord lines show the new names; the chord editor's half comes with it.
+  void SongTransposed() override;
   void EndChordEditorDisplayOnly() override {}
   void ClearImportPreview() override;
 
@@ -142,8 +158,10 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   bool EditingText = false;
   bool QuerryForRules = false;
   QString TextFileName;
-  QStringList HyphensOnlyMemo;
   std::int32_t LyricsSpotLine = 4;
+  std::int32_t FirstVisibleLine = 0;  // the highlight last shown
+  std::int32_t MemoSelectLine = 0;
+  std::int32_t MemoSelectLength = 0;
   int WindowsMajorVersion = 0;
   int WindowsMinorVersion = 0;
   QString WindowsVersion;
@@ -154,7 +172,6 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   QString AudioOutDeviceName;
   TLyricsOffsetPlace LyricsOffsetPlace;
   float LyricsOffsetFormHeight = 70;
-  bool ShowXFChords = true;
   bool TitleArtistInText = true;
   std::int32_t VolumeValue = 100;
 
@@ -270,6 +287,8 @@ class TLRB_MainForm : public QMainWindow, public TSongModel, public IEditDialogH
   void ResetImportChordsForm();
   void ShowLoadedSong();
   void ApplyMenuStates(const std::vector<TMenuState>& states);
+  void ShowLyricsViewLines();
+  void ShowHighlight(const THighlightPlace& place);
   void SetTextEditCaptions();
   void SetSongCaption();
   void AddToRecentFiles(const QString& file);

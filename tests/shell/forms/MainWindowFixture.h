@@ -38,6 +38,7 @@ class TRecordingMainForm : public TLRB_MainForm {
   void SelectHyphenAtPosition(std::int32_t ms) override {
     Highlights.push_back(ms);
     if (FailInWindowStep) throw std::range_error("forced");
+    TLRB_MainForm::SelectHyphenAtPosition(ms);
   }
 
   QStringList Calls;

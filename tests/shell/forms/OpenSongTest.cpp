@@ -53,6 +53,23 @@ class OpenSong : public MainWindowTest {
     for (const TMyTrack& track : Main().MidiTrack) EXPECT_EQ(track.TrkFirstEvent, nullptr);
   }
 
+  // The view shows the plain lines, or a chord line over each of them, and
+  // every display entry names a syllable or none.
+  void ExpectViewOfTheSong(const QString& name) {
+    const QStringList& plain = Main().HyphensOnlyMemo;
+    const QStringList shown = Main().DisplayMemo->Lines();
+    EXPECT_EQ(shown, Main().LyricsViewLines) << name.toStdString();
+    if (shown != plain) {
+      ASSERT_TRUE(Main().ChordLinesShown()) << name.toStdString();
+      for (qsizetype i = 0; i < plain.size() && 2 * i + 1 < shown.size(); ++i)
+        EXPECT_EQ(shown[2 * i + 1], plain[i]) << name.toStdString();
+    }
+    for (std::int32_t i = 0; i < Main().dHyphenArrayElements; ++i) {
+      const std::int32_t org = Main().dHyphenArray.at(std::size_t(i)).OrgIndex;
+      EXPECT_TRUE(org == -1 || (org >= 0 && org < Main().HyphenArrayElements)) << name.toStdString() << " " << i;
+    }
+  }
+
   // The import window as an analysis of the previous song leaves it.
   void AnalyseForImport() {
     Windows().ImportChordsForm->Tag = 1;
@@ -184,6 +201,7 @@ TEST_F(OpenSong, EveryTestFileLoadsOrGivesTheLoadMessageAndStaysUntouched) {
     if (Main().MidiFileLoaded) {
       ++loaded;
       EXPECT_TRUE(notes_.Messages.empty()) << file.fileName().toStdString();
+      ExpectViewOfTheSong(file.fileName());
       continue;
     }
     ++failed;
