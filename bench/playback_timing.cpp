@@ -23,7 +23,16 @@
 
 namespace {
 
-class TWindow : public IPlaybackWindow {};
+// A main window without settings: the player reads only its two words.
+class TWindow : public IPlaybackWindow {
+ public:
+  QString StoredAudioOutDeviceName() const override { return {}; }
+  void StoreAudioOutDeviceName(const QString&) override {}
+  std::int32_t StoredVolumeValue() const override { return 100; }
+  int ReportedWindowsMajorVersion() const override { return 10; }
+  std::int32_t ReadStoredInt(const QString&, std::int32_t defValue) override { return defValue; }
+  void ShowVolumeLabel() override {}
+};
 
 double CpuPercent(std::int64_t cpuNs, std::int64_t wallNs) { return 100.0 * double(cpuNs) / double(wallNs); }
 

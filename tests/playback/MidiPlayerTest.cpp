@@ -13,15 +13,6 @@
 
 namespace {
 
-// Format 1 at one tick per ms: a tempo track, then `events` as track 1.
-QByteArray MsSong(const std::function<void(TSmfTrack&)>& events) {
-  TSmfFile file(1, kMsTicks);
-  file.AddTrack().Tempo(500000).End();
-  TSmfTrack& track = file.AddTrack();
-  events(track);
-  track.End();
-  return file.Bytes();
-}
 
 QStringList ChaseOf(int channel, const QStringList& values) {
   QStringList chase;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "platform/VrTimer.h"
+#include "support/SmfBuilder.h"
 
 void TInstrumentFake::SendMidiData(std::uint8_t command, std::uint8_t data1, std::uint8_t data2) {
   const char bytes[] = {char(command), char(data1), char(data2)};
@@ -74,3 +75,13 @@ QStringList PlayerTest::TakeMessages() {
 }
 
 void PlayerTest::RunQueued() { QCoreApplication::processEvents(); }
+
+// Format 1 at one tick per ms: a tempo track, then `events` as track 1.
+QByteArray MsSong(const std::function<void(TSmfTrack&)>& events) {
+  TSmfFile file(1, kMsTicks);
+  file.AddTrack().Tempo(500000).End();
+  TSmfTrack& track = file.AddTrack();
+  events(track);
+  track.End();
+  return file.Bytes();
+}

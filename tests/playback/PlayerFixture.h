@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,10 +16,10 @@
 #include "playback/MidiPlayerCore.h"
 #include "playback/PlaybackWindow.h"
 #include "support/FakeClock.h"
+#include "support/PlaybackWindowFake.h"
 #include "support/NotifyRecorder.h"
 #include "support/QtPrinters.h"
 
-class TPlaybackWindowFake : public IPlaybackWindow {};
 
 // An instrument host that records what reaches it.
 class TInstrumentFake : public IInstrumentHost {
@@ -51,6 +52,10 @@ QStringList StopBurst();
 
 // At 500 ticks per quarter and 500000 µs per quarter, one tick is one ms.
 inline constexpr int kMsTicks = 500;
+
+class TSmfTrack;
+// Format 1 at one tick per ms: a tempo track, then `events` as track 1.
+QByteArray MsSong(const std::function<void(TSmfTrack&)>& events);
 
 class PlayerTest : public ::testing::Test {
  protected:

@@ -10,8 +10,11 @@
 #include "playback/MidiPlayerCore.h"
 #include "playback/PlaybackWindow.h"
 #include "playback/PlayerFixture.h"
+#include "playback/VSTiHost.h"
+#include "support/AudioFixtures.h"
 #include "support/ModelInvariants.h"
 #include "support/SmfBuilder.h"
+#include "support/SoundFontBuilder.h"
 
 namespace {
 
@@ -138,4 +141,29 @@ TEST_F(ThreadedPlayer, ShuttingDownWhilePlayingSilencesTheSongAndEndsTheThread) 
   ASSERT_GE(sent.size(), 32u);
   EXPECT_EQ(Hex(std::vector<QByteArray>(sent.end() - 32, sent.end())), StopBurst());
   EXPECT_EQ(output_->Events().back().Kind, TRecordedMidi::TKind::Close);
+}
+
+// The tail renders on the player thread while the GUI thread moves the sound to
+// another device; the host goes only once the player's thread has ended.
+TEST_F(ThreadedPlayer, ASwitchDuringTheInstrumentsTailAndTheEndAfterItAreSafe) {
+  auto backend = std::make_shared<TManualAudioBackend>(std::vector<TManualAudioDevice>(2));
+  const TAudioBackendScope audio(backend);
+  const TSoundFontScope fonts({FullSoundFont()});
+  LoadDense(2);
+  song_.Configuration.MidiOutputDeviceName.clear();  // the instrument is chosen on a first start
+  auto host = std::make_unique<TVSTiHost>(song_, *player_, window_);
+  player_->SetInstrumentHost(host.get());
+  host->SetupVSTi();
+  ASSERT_TRUE(player_->VSTRouteActive());
+  const int first = host->AudioOutDeviceID - 1;
+  player_->Play();
+  while (player_->State() == psIdle) backend->Pump(first, 1);
+  WaitUntilPlayedFor(30);
+  player_->Stop();
+  ASSERT_TRUE(host->SwitchAudioDevice(2 - first));
+  EXPECT_FALSE(backend->IsOpen(first));
+  backend->Pump(1 - first, 5);
+  player_->Shutdown();
+  player_->SetInstrumentHost(nullptr);
+  host.reset();
 }

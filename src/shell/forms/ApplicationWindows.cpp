@@ -49,10 +49,9 @@ TApplicationWindows::TApplicationWindows(ISettingsStore& store,
   SetPatchNameLookup(Patches.get());
   TextEditForm = std::make_unique<TTextEditForm>(*MainForm, *MainForm, main);
   WaitForm = std::make_unique<TWaitForm>(main);
-  VSTiForm = std::make_unique<TVSTiForm>(main);
-  // The instrument's host leaves the switch as it was read; it chooses the
-  // instrument when it comes.
-  MidiPlayer->ChooseMidiPort();
+  // The host chooses the output: the port at once, or the instrument after its set-up.
+  VSTiForm = std::make_unique<TVSTiForm>(*MainForm, *MidiPlayer, *MainForm, *WaitForm, main);
+  MidiPlayer->SetInstrumentHost(VSTiForm.get());
   LyricsOffsetForm = std::make_unique<TLyricsOffsetForm>(
       *MainForm, *MainForm, MainForm->LyricsOffsetPlace, StoreLyricsOffsetPlace(*MainForm), main);
   XFInfoForm = std::make_unique<TXFInfoForm>(*MainForm, main);
@@ -64,6 +63,7 @@ TApplicationWindows::~TApplicationWindows() {
   MidiPlayer->Shutdown();
   XFInfoForm.reset();
   LyricsOffsetForm.reset();
+  MidiPlayer->SetInstrumentHost(nullptr);
   VSTiForm.reset();
   WaitForm.reset();
   TextEditForm.reset();

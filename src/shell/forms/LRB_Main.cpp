@@ -511,7 +511,7 @@ void TLRB_MainForm::ReadSettings() {
   VolumeValue = stored.VolumeValue;
   VolSlider->setValue(stored.VolSliderPosition);
   VSTiEnabled = stored.VSTiEnabled;
-  VSTiEnabledStored = stored.VSTiEnabled;
+  VSTiEnabledSetting = stored.VSTiEnabled;
 }
 
 void TLRB_MainForm::ShowRecentFiles() {
@@ -843,7 +843,7 @@ TClientSize TLRB_MainForm::XFChordsClientSize() const {
 void TLRB_MainForm::UpdateConfiguration() {
   const QSize client = ClientSize();
   const TConfigurationExtras extras{
-      VSTiEnabledStored, {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
+      VSTiEnabledSetting, {client.width(), client.height(), float(MonitorFactor())}, XFChordsClientSize()};
   ::UpdateConfiguration(MyRegistry, Configuration, extras);
 }
 
@@ -1318,6 +1318,17 @@ void TLRB_MainForm::StoreVolumeValue() {
   volumeStorePending_ = false;
   WriteIntToReg(MyRegistry, QStringLiteral("VolumeValue"), VolumeValue);
 }
+
+void TLRB_MainForm::StoreAudioOutDeviceName(const QString& name) {
+  AudioOutDeviceName = name;
+  WriteStrToReg(MyRegistry, QStringLiteral("AudioOutDeviceName"), name);
+}
+
+std::int32_t TLRB_MainForm::ReadStoredInt(const QString& name, std::int32_t defValue) {
+  return KeyInReg(MyRegistry, name) ? ReadIntFromReg(MyRegistry, name, defValue) : defValue;
+}
+
+void TLRB_MainForm::ShowVolumeLabel() { L_Volume->show(); }
 
 // --- Keys and tap timing ------------------------------------------------------------------
 

@@ -212,6 +212,13 @@ class TLRB_MainForm : public QMainWindow,
   void MainMenu_OptionsClick();
   // The lyrics view and an open chord editor follow new chords or chord names.
   void ChordsRewritten() override;
+  // --- What the instrument's host needs of the main window --------------------
+  QString StoredAudioOutDeviceName() const override { return AudioOutDeviceName; }
+  void StoreAudioOutDeviceName(const QString& name) override;
+  std::int32_t StoredVolumeValue() const override { return VolumeValue; }
+  int ReportedWindowsMajorVersion() const override { return WindowsMajorVersion; }
+  std::int32_t ReadStoredInt(const QString& name, std::int32_t defValue) override;
+  void ShowVolumeLabel() override;
 
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;
@@ -253,7 +260,6 @@ class TLRB_MainForm : public QMainWindow,
   std::int32_t SongPositionTicks = 0;
   bool PosSliderFollows = true;        // the slider's changes move the display
   QAction* fCurrSelMenuItem = nullptr;  // the main-menu item chosen last, until its menu closes
-  bool VSTiEnabledStored = true;  // the instrument switch as stored for the next start
 
   TKeywordList ChordTextArray;
   std::int32_t ChordTextArrayElm = 0;

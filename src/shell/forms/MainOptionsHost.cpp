@@ -29,9 +29,9 @@ TSongModel& TMainOptionsHost::Song() { return main_; }
 
 bool TMainOptionsHost::StopPlayback() { return main_.StopPlayback(); }
 
-bool TMainOptionsHost::VSTiEnabledSetting() const { return main_.VSTiEnabledStored; }
+bool TMainOptionsHost::VSTiEnabledSetting() const { return main_.VSTiEnabledSetting; }
 
-void TMainOptionsHost::SetVSTiEnabledSetting(bool enabled) { main_.VSTiEnabledStored = enabled; }
+void TMainOptionsHost::SetVSTiEnabledSetting(bool enabled) { main_.VSTiEnabledSetting = enabled; }
 
 void TMainOptionsHost::WriteLanguage(const QString& lang) {
   WriteStrToReg(main_.MyRegistry, QStringLiteral("Lang"), lang);

@@ -115,7 +115,7 @@ TEST_F(Closing, UpdateConfigurationWritesTheHeldPositionAndTheCurrentSizes) {
   EXPECT_EQ(StoredString("MainFormHeight"), "480");
   EXPECT_EQ(StoredString("XFChordsFormWidth"), "600");
   EXPECT_EQ(StoredString("FontName"), "Courier New");
-  EXPECT_EQ(StoredString("VSTiEnabled"), "1");
+  EXPECT_EQ(StoredString("VSTiEnabled"), "0");  // no sound device: the instrument is off
 }
 
 TEST_F(MainWindowTest, TheManualNamesItsFullPathWhenItIsMissing) {

@@ -45,6 +45,7 @@ TTemporaryFolderVariable::~TTemporaryFolderVariable() {
 }
 
 MainWindowTest::MainWindowTest() : previousFolder_(QDir::currentPath()) {
+  qputenv("LYRABEL_AUDIO_SINK", "none");  // and for the copies of the program the tests start
   UseMidiOutputForTests(midiOutput_);
   TVrTimer::SetThreadsForTests(false);
   SetStyle(QStringLiteral("Sapphire Kamri"));  // as the program starts

@@ -15,6 +15,7 @@
 #include "platform/SettingsStore.h"
 #include "shell/forms/ApplicationWindows.h"
 #include "shell/forms/LRB_Main.h"
+#include "support/AudioFixtures.h"
 #include "support/NotifyRecorder.h"
 
 // Records the calls of the connection points that playback and the lyric import
@@ -84,6 +85,8 @@ class MainWindowTest : public ::testing::Test {
   // Sends a drop of these URLs to the main window; false when it was refused.
   bool Drop(const QList<QUrl>& urls);
 
+  // No sound device, as on a machine without one: the instrument's host chooses the port.
+  TAudioBackendScope audio_{std::make_shared<TManualAudioBackend>()};
   // The player's output, chosen before the windows are made; its timers tick by hand.
   std::shared_ptr<TMidiOutputRecording> midiOutput_ =
       std::make_shared<TMidiOutputRecording>(std::vector<TRecordingDevice>{{QStringLiteral("Recorder")}});
