@@ -83,8 +83,8 @@ std::vector<TAudioDeviceInfo> TSdlAudioBackend::Devices() {
 
 TAudioInfo TSdlAudioBackend::Info(int index) {
   TAudioInfo info;
-  SDL_AudioSpec spec{};
-  if (started_ && SDL_GetAudioDeviceSpec(index, 0, &spec) == 0) info.Freq = spec.freq;
+  SDL_AudioSpec format{};
+  if (started_ && SDL_GetAudioDeviceSpec(index, 0, &format) == 0) info.Freq = format.freq;
   return info;
 }
 

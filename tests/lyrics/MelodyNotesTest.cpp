@@ -17,13 +17,13 @@ using TEntryTicks = std::vector<std::pair<std::string, std::int32_t>>;
 
 // Channel 1 plays a pick-up at 96 and a note every 480 ticks from 480, a chord
 // at 1920; channel 0 a decoy at 240.
-TMelodySpec FixtureMelody() {
-  TMelodySpec spec;
-  spec.Notes = {96};
-  for (std::uint32_t tick = 480; tick <= 7200; tick += 480) spec.Notes.push_back(tick);
-  spec.Notes.push_back(1920);
-  spec.Decoys = {240};
-  return spec;
+TMelodyLayout FixtureMelody() {
+  TMelodyLayout melody;
+  melody.Notes = {96};
+  for (std::uint32_t tick = 480; tick <= 7200; tick += 480) melody.Notes.push_back(tick);
+  melody.Notes.push_back(1920);
+  melody.Decoys = {240};
+  return melody;
 }
 
 const std::vector<QString> kFixtureText = {
@@ -81,12 +81,12 @@ TEST(AssignHyphensToNotes, ParksTheSyllablesTheMelodyHasNoNoteFor) {
                         {"250 syllables behind a note 960 ticks before the end", {480, 960, 1440, 1920, 2400, 2880,
                                                                                   3360, 6720}, 258}};
   for (const Case& c : cases) {
-    TMelodySpec spec;
-    spec.Notes = c.notes;
+    TMelodyLayout melody;
+    melody.Notes = c.notes;
     std::vector<QString> text = {u"Song"_qs, u"\r"_qs, u"Singer"_qs, u"\r"_qs};
     for (std::size_t i = 0; i < c.syllables; ++i) text.push_back(u"la "_qs);
     TSongModel song;
-    LoadMelodySong(song, spec, text);
+    LoadMelodySong(song, melody, text);
     ASSERT_TRUE(AssignHyphensToNotes(song)) << c.what;
     const std::vector<std::int32_t> ticks = Ticks(song);
     const auto n = std::int32_t(ticks.size());
@@ -100,7 +100,7 @@ TEST(AssignHyphensToNotes, ParksTheSyllablesTheMelodyHasNoNoteFor) {
 }
 
 TEST(AssignHyphensToNotes, CloseNotesEmptyEntriesAndTooShortMelodies) {
-  TMelodySpec close;
+  TMelodyLayout close;
   for (std::uint32_t k = 0; k < 10; ++k) close.Notes.push_back(480 + 2 * k);
   TSongModel song;
   LoadMelodySong(song, close,
@@ -110,7 +110,7 @@ TEST(AssignHyphensToNotes, CloseNotesEmptyEntriesAndTooShortMelodies) {
   EXPECT_EQ(LyricEventsOf(song).size(), 8u);  // the empty entry is not written
   EXPECT_TRUE(SongInvariantsHold(song));
 
-  TMelodySpec seven;
+  TMelodyLayout seven;
   seven.Notes = {480, 960, 1440, 1920, 2400, 2880, 3360};
   TSongModel shortSong;
   LoadMelodySong(shortSong, seven, {u"Song"_qs, u"\r"_qs, u"a"_qs, u"b"_qs, u"c"_qs});
@@ -122,9 +122,9 @@ TEST(AssignHyphensToNotes, CloseNotesEmptyEntriesAndTooShortMelodies) {
 }
 
 TEST(AssignHyphensToNotes, TheMelodyChannelMatchesAsANumber) {
-  TMelodySpec spec = FixtureMelody();
+  TMelodyLayout melody = FixtureMelody();
   TSongModel song;
-  LoadMelodySong(song, spec, kFixtureText);
+  LoadMelodySong(song, melody, kFixtureText);
   song.Configuration.MelodyChannel = 16;  // 0x90 + 16 is no note-on status
   song.UpdateMelodyTrack = true;
   EXPECT_FALSE(AssignHyphensToNotes(song));

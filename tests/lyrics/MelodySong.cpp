@@ -6,8 +6,8 @@
 #include "support/HandBuiltSong.h"
 #include "support/SmfBuilder.h"
 
-QByteArray MelodySongFile(const TMelodySpec& spec) {
-  TSmfFile file(1, spec.TimeBase);
+QByteArray MelodySongFile(const TMelodyLayout& melody) {
+  TSmfFile file(1, melody.TimeBase);
   file.AddTrack().At(0).Tempo(500000).TimeSig(4, 2).End();
   struct TNote {
     std::uint32_t Tick;
@@ -15,8 +15,8 @@ QByteArray MelodySongFile(const TMelodySpec& spec) {
     bool On;
   };
   std::vector<TNote> notes;
-  for (const std::uint32_t tick : spec.Notes) notes.push_back({tick, spec.Channel, true}), notes.push_back({tick + 100, spec.Channel, false});
-  for (const std::uint32_t tick : spec.Decoys) notes.push_back({tick, 0, true}), notes.push_back({tick + 100, 0, false});
+  for (const std::uint32_t tick : melody.Notes) notes.push_back({tick, melody.Channel, true}), notes.push_back({tick + 100, melody.Channel, false});
+  for (const std::uint32_t tick : melody.Decoys) notes.push_back({tick, 0, true}), notes.push_back({tick + 100, 0, false});
   std::stable_sort(notes.begin(), notes.end(), [](const TNote& a, const TNote& b) { return a.Tick < b.Tick; });
   TSmfTrack& track = file.AddTrack();
   int key = 60;
@@ -27,13 +27,13 @@ QByteArray MelodySongFile(const TMelodySpec& spec) {
     else
       track.NoteOff(note.Channel, 60);
   }
-  track.At(spec.End).NoteOff(spec.Channel, 61).End();
+  track.At(melody.End).NoteOff(melody.Channel, 61).End();
   return file.Bytes();
 }
 
-void LoadMelodySong(TSongModel& song, const TMelodySpec& spec, const std::vector<QString>& syllables) {
-  song.Configuration.MelodyChannel = std::uint8_t(spec.Channel);
-  song.LoadSongData(MelodySongFile(spec), QStringLiteral("melody.mid"));
+void LoadMelodySong(TSongModel& song, const TMelodyLayout& melody, const std::vector<QString>& syllables) {
+  song.Configuration.MelodyChannel = std::uint8_t(melody.Channel);
+  song.LoadSongData(MelodySongFile(melody), QStringLiteral("melody.mid"));
   std::vector<THandSyllable> list;
   for (std::size_t i = 0; i < syllables.size(); ++i) list.push_back({std::int32_t(108 + 4 * i), syllables[i]});
   SetSyllableLists(song, list);

@@ -11,7 +11,7 @@
 #include "lyrics/SyllableCommands.h"
 #include "model/SongModel.h"
 
-struct TMelodySpec {
+struct TMelodyLayout {
   std::vector<std::uint32_t> Notes;  // note-on ticks on the melody channel
   std::uint32_t End = 7680;          // the last note off
   int Channel = 1;
@@ -20,11 +20,11 @@ struct TMelodySpec {
 };
 
 // A format 1 file at 120 BPM in 4/4: a conductor track and one channel track.
-QByteArray MelodySongFile(const TMelodySpec& spec);
+QByteArray MelodySongFile(const TMelodyLayout& melody);
 
-// The song loaded with MelodyChannel = spec.Channel and these syllables, each
+// The song loaded with MelodyChannel = melody.Channel and these syllables, each
 // 4 ticks after the one before from tick 108, timed and written back.
-void LoadMelodySong(TSongModel& song, const TMelodySpec& spec, const std::vector<QString>& syllables);
+void LoadMelodySong(TSongModel& song, const TMelodyLayout& melody, const std::vector<QString>& syllables);
 
 // The entries 0 .. HyphenArrayElements - 1 as text and tick, and their ticks.
 std::vector<std::pair<std::string, std::int32_t>> EntryTicks(const TSongModel& song);

@@ -18,12 +18,12 @@ namespace {
 // A song of TB `timeBase` at 120 BPM with these syllables, timed at their ticks.
 TSongModel SongWith(const std::vector<THandSyllable>& syllables, std::uint16_t timeBase = 480,
                     std::uint32_t end = 7680) {
-  TMelodySpec spec;
-  spec.Notes = {480};
-  spec.TimeBase = timeBase;
-  spec.End = end;
+  TMelodyLayout melody;
+  melody.Notes = {480};
+  melody.TimeBase = timeBase;
+  melody.End = end;
   TSongModel song;
-  LoadMelodySong(song, spec, {});
+  LoadMelodySong(song, melody, {});
   SetSyllableLists(song, syllables);
   for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) song.HyphenArray[std::size_t(i)].UndoSongPosition = -1;
   song.InsertLyrics();
