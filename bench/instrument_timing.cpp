@@ -1,20 +1,46 @@
-// How much of one core the software instrument needs for a dense song played
-// through the SoundFonts that setup installs: 15 channels of four-note chords
-// retriggered every 250 ms, panned hard left, and a claves hit (drum note 75)
-// every 100 ms, panned hard right, with reverb and chorus sends at 0.
+// How much of one core the software instrument needs, and how late its notes
+// are heard, for a dense song played through the SoundFonts that setup
+// installs: 15 channels of four-note chords retriggered every 250 ms, panned
+// hard left, and a claves hit (drum note 75) every 100 ms, panned hard right,
+// with reverb and chorus sends at 0.
 //
-// The song reaches the instrument as playback feeds it: every message in the
-// millisecond it is due, the audio rendered through the instrument's mixer in
-// slices of 44 or 45 frames a millisecond and pushed on, and the output pulling
-// a 10 ms block every 10 ms, here as fast as it goes, into the manual sink.
+// As fast as it goes: the song reaches the instrument as playback feeds it,
+// every message in the millisecond it is due, the audio rendered through the
+// instrument's mixer in slices of 44 or 45 frames a millisecond and pushed on,
+// and the output pulling a 10 ms block every 10 ms into the manual sink.
+//
+// In real time: the player's thread plays the song on the instrument route into
+// the test sink. Each claves onset found in the right channel is put at its
+// block's stamp, then at song time through the player's StartTime; its lateness
+// is that time minus the hit's due time. The real-time factor is the CPU of the
+// player's and the sink's threads (the process's, less the waiting main
+// thread's) per second of song.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <chrono>
+#include <cmath>
+#include <cstring>
 #include <ctime>
+#include <functional>
+#include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
+#include "TimingStats.h"
+#include "base/Clock.h"
+#include "model/SongModel.h"
 #include "platform/AudioBackendManual.h"
 #include "platform/AudioLayer.h"
+#include "platform/MidiOutputRecording.h"
+#include "playback/MidiPlayerCore.h"
+#include "playback/VSTiHost.h"
+#include "support/PlaybackWindowFake.h"
+#include "support/SmfBuilder.h"
 
 namespace {
 constexpr int kRate = 44100;
@@ -61,11 +87,13 @@ std::vector<TTimedMessage> DenseSong() {
 // Frames of the millisecond `ms`: 441 in every 10 ms.
 std::uint32_t SliceFrames(int ms) { return std::uint32_t((ms + 1) * 441 / 10 - ms * 441 / 10); }
 
-double ThreadCpuSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
+
+double ThreadCpuSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 void BM_InstrumentAsFastAsItGoes(benchmark::State& state) {
   const auto sink = TManualAudioBackend::Sink();
@@ -111,6 +139,157 @@ void BM_InstrumentAsFastAsItGoes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_InstrumentAsFastAsItGoes)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The dense song as a file: a tempo track at one tick per ms, then the messages.
+QByteArray DenseSongFile() {
+  TSmfFile file(1, 500);
+  file.AddTrack().Tempo(500000).End();
+  TSmfTrack& track = file.AddTrack();
+  for (const TTimedMessage& message : DenseSong()) {
+    const int status = int(message.Packed >> 16);
+    const int data1 = int(message.Packed >> 8 & 0x7F);
+    const int data2 = int(message.Packed & 0x7F);
+    track.At(std::uint32_t(message.Ms));
+    if ((status & 0xF0) == 0xC0)
+      track.Channel(status, data1);
+    else
+      track.Channel(status, data1, data2);
+  }
+  track.At(kSongSeconds * 1000).End();
+  return file.Bytes();
+}
+
+// The right channel of the sink's WAV file (IEEE float stereo after its "data" header).
+std::vector<float> RightChannel(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray bytes = file.readAll();
+  const qsizetype data = bytes.indexOf("data");
+  if (data < 0) return {};
+  std::vector<float> right;
+  for (qsizetype at = data + 8; at + 8 <= bytes.size(); at += 8) {
+    float sample = 0;
+    std::memcpy(&sample, bytes.constData() + at + 4, sizeof sample);
+    right.push_back(sample);
+  }
+  return right;
+}
+
+// The block stamps of the sink, by first frame.
+std::map<std::uint64_t, std::int64_t> BlockStamps(const QString& path) {
+  std::map<std::uint64_t, std::int64_t> stamps;
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return stamps;
+  QTextStream lines(&file);
+  unsigned long long block = 0, first = 0;
+  long long stamp = 0;
+  while (!lines.atEnd()) {
+    lines >> block >> first >> stamp;
+    if (lines.status() != QTextStream::Ok) break;
+    stamps[first] = stamp;
+  }
+  return stamps;
+}
+
+// First frames above `threshold`, at least 60 ms after the one before: the
+// claves come every 100 ms.
+std::vector<std::size_t> Onsets(const std::vector<float>& samples, float threshold) {
+  constexpr std::size_t kApart = std::size_t(kRate) * 60 / 1000;
+  std::vector<std::size_t> onsets;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (std::fabs(samples[i]) < threshold) continue;
+    if (!onsets.empty() && i - onsets.back() < kApart) continue;
+    onsets.push_back(i);
+  }
+  return onsets;
+}
+
+void WaitFor(const std::function<bool()>& done) {
+  while (!done()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    QCoreApplication::processEvents();
+  }
+}
+
+void BM_InstrumentInRealTime(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString wav = dir.filePath(QStringLiteral("instrument.wav"));
+  qputenv("LYRABEL_AUDIO_SINK", QFile::encodeName(wav));
+  UseAudioBackendForTests(nullptr);
+  TSongModel song;
+  TPlaybackWindowFake window;
+  song.LoadSongData(DenseSongFile(), QStringLiteral("dense.mid"));
+  UseMidiOutputForTests(std::make_shared<TMidiOutputRecording>());  // a port beside the instrument
+  TMidiPlayerCore player(song, window);
+  UseMidiOutputForTests(nullptr);
+  song.Player = &player.SongSide();
+  auto host = std::make_unique<TVSTiHost>(song, player, window);
+  player.SetInstrumentHost(host.get());
+  if (host->SetupDue()) host->SetupVSTi();
+  if (!player.VSTRouteActive()) {
+    state.SkipWithError("no SoundFont or no sink");
+    return;
+  }
+  std::int64_t startMs = 0;
+  double cpu = 0;
+  std::int64_t underruns = 0;
+  for (auto _ : state) {
+    const double cpu0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - ThreadCpuSeconds();
+    player.Play();
+    WaitFor([&] { return player.State() != psIdle; });  // the clock starts with the first block
+    const std::int64_t now = NowMs();
+    startMs = now + std::int32_t(player.StartTime - std::uint32_t(now));
+    WaitFor([&] { return player.TimePosition() >= kSongSeconds * 1000 || !player.Playing; });
+    cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - ThreadCpuSeconds() - cpu0;
+    underruns = AudioStreamUnderruns(host->VSTiPutStreamHandle);
+  }
+  WaitFor([&] { return !player.Playing; });  // the song stops itself
+  WaitFor([&] { return player.State() == psIdle; });
+  player.Shutdown();
+  player.SetInstrumentHost(nullptr);
+  const QString font = host->VSTinstrum.FileName;
+  host.reset();  // the sink closes its files
+  UseAudioBackendForTests(nullptr);
+
+  const std::vector<float> right = RightChannel(wav);
+  const std::map<std::uint64_t, std::int64_t> stamps = BlockStamps(wav + QStringLiteral(".blocks"));
+  float peak = 0;
+  for (float sample : right) peak = std::max(peak, std::fabs(sample));
+  std::vector<double> lateMs;
+  std::map<std::int64_t, int> hits;  // due time -> onsets found for it
+  for (std::size_t frame : Onsets(right, 0.2f * peak)) {
+    const auto block = stamps.upper_bound(frame);
+    if (block == stamps.begin()) continue;
+    const auto& [first, stampNs] = *std::prev(block);
+    const double heardMs = double(stampNs) / 1e6 + double(frame - first) * 1000.0 / kRate;
+    const double songMs = heardMs - double(startMs);
+    const std::int64_t due = std::llround(songMs / kClavesEveryMs) * kClavesEveryMs;
+    if (due < 0 || due >= kSongSeconds * 1000) continue;
+    ++hits[due];
+    lateMs.push_back(songMs - double(due));
+  }
+  int extra = 0;
+  for (const auto& [due, count] : hits) extra += count - 1;
+  state.counters["real_time_factor"] = cpu / kSongSeconds;
+  state.counters["late_median_ms"] = Percentile(lateMs, 0.5);
+  state.counters["late_p95_ms"] = Percentile(lateMs, 0.95);
+  state.counters["late_p99_ms"] = Percentile(lateMs, 0.99);
+  state.counters["late_max_ms"] = Percentile(lateMs, 1.0);
+  state.counters["spread_ms"] = Percentile(lateMs, 1.0) - Percentile(lateMs, 0.0);
+  state.counters["missed"] = double(kSongSeconds * 1000 / kClavesEveryMs - int(hits.size()));
+  state.counters["extra"] = double(extra);
+  state.counters["underruns"] = double(underruns);
+  state.SetLabel(font.toStdString());
+}
+
+BENCHMARK(BM_InstrumentInRealTime)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);  // the host's messages are queued to this thread
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
