@@ -10,9 +10,10 @@
 // and the output pulling a 10 ms block every 10 ms into the manual sink.
 //
 // In real time: the player's thread plays the song on the instrument route into
-// the test sink. Each claves onset found in the right channel is put at its
-// block's stamp, then at song time through the player's StartTime; its lateness
-// is that time minus the hit's due time. The real-time factor is the CPU of the
+// the test sink. Each claves onset, found in the right channel near its hit's
+// due time, is put at song time through its block's stamp and the player's
+// StartTime; its lateness is that time minus the due time. Underruns are
+// counted from the clock's start on. The real-time factor is the CPU of the
 // player's and the sink's threads (the process's, less the waiting main
 // thread's) per second of song.
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -191,17 +193,29 @@ std::map<std::uint64_t, std::int64_t> BlockStamps(const QString& path) {
   return stamps;
 }
 
-// First frames above `threshold`, at least 60 ms after the one before: the
-// claves come every 100 ms.
-std::vector<std::size_t> Onsets(const std::vector<float>& samples, float threshold) {
-  constexpr std::size_t kApart = std::size_t(kRate) * 60 / 1000;
-  std::vector<std::size_t> onsets;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (std::fabs(samples[i]) < threshold) continue;
-    if (!onsets.empty() && i - onsets.back() < kApart) continue;
-    onsets.push_back(i);
+// The chords leak into the right channel too (stereo samples keep their own
+// pan), so the claves are found by their attack: the sample-to-sample change,
+// which the bright, sudden hit dominates. In the window around a hit's due
+// frame, the onset is the first frame, at most 2 ms before the largest change,
+// whose change reaches half of it; a window whose largest change is not three
+// times its mean has no hit.
+std::optional<std::size_t> OnsetNear(const std::vector<float>& samples, std::size_t due) {
+  constexpr std::size_t kBefore = kRate * 30 / 1000;
+  constexpr std::size_t kAfter = kRate * 50 / 1000;
+  constexpr std::size_t kAttack = kRate * 2 / 1000;
+  if (due < kBefore + kAttack + 1 || due + kAfter >= samples.size()) return std::nullopt;
+  const auto change = [&](std::size_t i) { return std::fabs(samples[i] - samples[i - 1]); };
+  std::size_t largest = due - kBefore;
+  double sum = 0;
+  for (std::size_t i = due - kBefore; i < due + kAfter; ++i) {
+    if (change(i) > change(largest)) largest = i;
+    sum += change(i);
   }
-  return onsets;
+  if (change(largest) < 3.0 * sum / double(kBefore + kAfter)) return std::nullopt;
+  std::size_t onset = largest;
+  for (std::size_t i = largest - kAttack; i < largest; ++i)
+    if (change(i) >= 0.5f * change(largest)) return i;
+  return onset;
 }
 
 void WaitFor(const std::function<bool()>& done) {
@@ -239,9 +253,10 @@ void BM_InstrumentInRealTime(benchmark::State& state) {
     WaitFor([&] { return player.State() != psIdle; });  // the clock starts with the first block
     const std::int64_t now = NowMs();
     startMs = now + std::int32_t(player.StartTime - std::uint32_t(now));
+    const std::int64_t underruns0 = AudioStreamUnderruns(host->VSTiPutStreamHandle);
     WaitFor([&] { return player.TimePosition() >= kSongSeconds * 1000 || !player.Playing; });
     cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - ThreadCpuSeconds() - cpu0;
-    underruns = AudioStreamUnderruns(host->VSTiPutStreamHandle);
+    underruns = AudioStreamUnderruns(host->VSTiPutStreamHandle) - underruns0;
   }
   WaitFor([&] { return !player.Playing; });  // the song stops itself
   WaitFor([&] { return player.State() == psIdle; });
@@ -253,31 +268,37 @@ void BM_InstrumentInRealTime(benchmark::State& state) {
 
   const std::vector<float> right = RightChannel(wav);
   const std::map<std::uint64_t, std::int64_t> stamps = BlockStamps(wav + QStringLiteral(".blocks"));
-  float peak = 0;
-  for (float sample : right) peak = std::max(peak, std::fabs(sample));
+  // Song time and frame, through the block whose stamp or first frame comes last before.
+  const auto frameAt = [&](double songMs) -> std::optional<std::size_t> {
+    const double ns = (double(startMs) + songMs) * 1e6;
+    std::optional<std::size_t> frame;
+    for (const auto& [first, stampNs] : stamps) {
+      if (double(stampNs) > ns) break;
+      frame = std::size_t(first + std::uint64_t((ns - double(stampNs)) * kRate / 1e9));
+    }
+    return frame;
+  };
+  const auto songMsAt = [&](std::size_t frame) {
+    const auto& [first, stampNs] = *std::prev(stamps.upper_bound(frame));
+    return double(stampNs) / 1e6 + double(frame - first) * 1000.0 / kRate - double(startMs);
+  };
   std::vector<double> lateMs;
-  std::map<std::int64_t, int> hits;  // due time -> onsets found for it
-  for (std::size_t frame : Onsets(right, 0.2f * peak)) {
-    const auto block = stamps.upper_bound(frame);
-    if (block == stamps.begin()) continue;
-    const auto& [first, stampNs] = *std::prev(block);
-    const double heardMs = double(stampNs) / 1e6 + double(frame - first) * 1000.0 / kRate;
-    const double songMs = heardMs - double(startMs);
-    const std::int64_t due = std::llround(songMs / kClavesEveryMs) * kClavesEveryMs;
-    if (due < 0 || due >= kSongSeconds * 1000) continue;
-    ++hits[due];
-    lateMs.push_back(songMs - double(due));
+  int missed = 0;
+  for (int due = 0; due < kSongSeconds * 1000; due += kClavesEveryMs) {
+    const std::optional<std::size_t> dueFrame = frameAt(due);
+    const std::optional<std::size_t> onset = dueFrame ? OnsetNear(right, *dueFrame) : std::nullopt;
+    if (onset)
+      lateMs.push_back(songMsAt(*onset) - due);
+    else
+      ++missed;
   }
-  int extra = 0;
-  for (const auto& [due, count] : hits) extra += count - 1;
   state.counters["real_time_factor"] = cpu / kSongSeconds;
   state.counters["late_median_ms"] = Percentile(lateMs, 0.5);
   state.counters["late_p95_ms"] = Percentile(lateMs, 0.95);
   state.counters["late_p99_ms"] = Percentile(lateMs, 0.99);
   state.counters["late_max_ms"] = Percentile(lateMs, 1.0);
-  state.counters["spread_ms"] = Percentile(lateMs, 1.0) - Percentile(lateMs, 0.0);
-  state.counters["missed"] = double(kSongSeconds * 1000 / kClavesEveryMs - int(hits.size()));
-  state.counters["extra"] = double(extra);
+  state.counters["spread_p5_p95_ms"] = Percentile(lateMs, 0.95) - Percentile(lateMs, 0.05);
+  state.counters["missed"] = double(missed);
   state.counters["underruns"] = double(underruns);
   state.SetLabel(font.toStdString());
 }
