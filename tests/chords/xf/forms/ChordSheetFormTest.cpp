@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <functional>
 
 #include "chords/xf/ChordSheetReading.h"
@@ -100,6 +101,19 @@ TEST_F(ChordSheetFormTest, ShowsTheSheetWithoutTheDeleteButton) {
   // The chord in the gap stands over the placeholder syllable loading added.
   EXPECT_EQ(shown_, (QStringList{" ", "[Song]", " C          ", "[Hello world]", " Am   ", "[**** ]",
                                  " G             ", "[Next line here]"}));
+}
+
+TEST_F(ChordSheetFormTest, LyricLinesStandOutBracketsIncluded) {
+  const auto formats = [this](int line) { return Memo().document()->findBlockByNumber(line).layout()->formats(); };
+  const QList<QTextLayout::FormatRange> lyric = formats(3);
+  ASSERT_EQ(lyric.size(), 1);
+  EXPECT_EQ(lyric[0].start, 0);
+  EXPECT_EQ(lyric[0].length, QStringLiteral("[Hello world]").size());
+  EXPECT_EQ(lyric[0].format.background().color(), QColor(0xC0, 0xC0, 0xC0));
+  EXPECT_EQ(lyric[0].format.foreground().color(), QColor(Qt::black));
+  EXPECT_TRUE(formats(2).isEmpty());
+  form_.OpenChordList();
+  EXPECT_TRUE(formats(0).isEmpty());
 }
 
 TEST_F(ChordSheetFormTest, TheGuardKeepsTheLyricLinesOnEveryRoad) {
