@@ -68,4 +68,12 @@ struct TChordSheetReading {
   QString Message;         // why the sheet cannot be written; empty when it can
 };
 
+// Reads the edited sheet. In each pair that matches its syllables every chord
+// line token, left to right, takes the first chord shown in that pair after
+// the last one taken whose column picks the same syllable (or lies behind the
+// line's end too): it keeps that chord's tick, and its bytes when its name is
+// unchanged. Other tokens get their own ticks and are encoded; shown chords no
+// token takes were deleted. Chords the sheet does not show (no place or no
+// name) and those of read-only pairs stay as they are. A token the encoder
+// refuses gives the message with the 1-based number of its lyric line.
 TChordSheetReading ReadChordSheet(const TSongModel& song, const TShownSheet& shown, const QStringList& lines);
