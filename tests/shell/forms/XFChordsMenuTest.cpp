@@ -142,3 +142,16 @@ TEST_F(MainWindowTest, EditShowsTheSheetAndItsOkStopsPlaybackForGood) {
   EXPECT_TRUE(SongInvariantsHold(Main()));
   Windows().MidiPlayer->Playing = false;
 }
+
+TEST_F(MainWindowTest, TheChordImportsEditOpensTheSheetBehindTheSameRefusals) {
+  StartProgram();
+  Main().DateiOeffnen(WriteSong("chords.mid", ChordLyricsSong()));
+  Main().EditingText = true;
+  Main().OpenChordEditor();
+  EXPECT_EQ(notes_.Texts(), QStringList{"Please, first end the Edit mode!"});
+  EXPECT_FALSE(Windows().XFChordsForm->isVisible());
+  Main().EditingText = false;
+  Main().OpenChordEditor();
+  EXPECT_TRUE(Windows().XFChordsForm->isVisible());
+  EXPECT_EQ(Windows().XFChordsForm->Tag, 1);
+}
