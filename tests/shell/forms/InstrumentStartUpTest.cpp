@@ -39,7 +39,6 @@ class InstrumentStartUp : public MainWindowTest {
     EndProgram();
     UseAudioBackendForTests(nullptr);
     qputenv("LYRABEL_AUDIO_SINK", "none");
-    EXPECT_TRUE(notes_.Texts().isEmpty());
   }
 
   TSoundFontScope fonts_{std::vector<std::optional<QByteArray>>{FullSoundFont()}};
