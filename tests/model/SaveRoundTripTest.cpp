@@ -115,3 +115,37 @@ TEST(SaveRoundTrip, TheSyllablesOfASavedSongOpenAgainAsTheyWere) {
     }
   }
 }
+
+// Format 0 puts every track into one, so the text events of several tracks,
+// none of which has enough of them to be read as karaoke lyrics, become one
+// track that has: the saved song opens with syllables that the song itself
+// did not show. Format 1 keeps the tracks apart. Once saved with them, the
+// syllables are the song's lyric events and stay as they are.
+TEST(SaveRoundTrip, TextsOfSeveralTracksBecomeSyllablesInFormat0) {
+  const TTextTrack first = EventsOf(kTextType, {"one ", "two ", "three "}, 480);
+  const TTextTrack second = {{240, kTextType, "four "}, {720, kTextType, "five"}};
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("saved.mid"));
+  TSongModel song;
+  LoadFixture(song, LyricsTestFile({first, second}));
+  ASSERT_TRUE(Entries(song).empty());
+
+  TSongModel format1;
+  ASSERT_TRUE(song.SaveToFileFormat1(path));
+  format1.LoadSongFile(path);
+  EXPECT_TRUE(Entries(format1).empty());
+
+  TSongModel format0;
+  ASSERT_TRUE(song.SaveToFileFormat0(path));
+  format0.LoadSongFile(path);
+  const TEntries gained = Entries(format0);
+  ASSERT_GE(gained.size(), 5u);
+  EXPECT_EQ(gained.front().first, "one ");
+  ASSERT_TRUE(format0.SaveToFileFormat0(path));
+  const QByteArray resaved = ReadTestFile(path);
+  TSongModel again;
+  again.LoadSongFile(path);
+  EXPECT_EQ(Entries(again), gained);
+  ASSERT_TRUE(again.SaveToFileFormat0(path));
+  EXPECT_EQ(ReadTestFile(path), resaved);
+}
