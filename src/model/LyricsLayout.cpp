@@ -180,6 +180,9 @@ bool KeepsSpacing(const THyphenArr& before, const std::vector<THyphenArr>& entri
 // from the entries around it, where it keeps the list in time order.
 AHyphenArr InsertPlaceholders(AHyphenArr list, const AHyphenArr& chords, std::int64_t a,
                               const TSongModel& song) {
+  // Without a marked chord the list stays as it is; most songs have none.
+  if (std::all_of(chords.begin(), chords.end(), [](const THyphenArr& c) { return c.Text == kNearSyllables; }))
+    return list;
   TLayoutSlots gaps(std::move(list));
   const std::int64_t halfBeat = song.SourceTimeBase / 2;
   for (const THyphenArr& chord : chords) {
@@ -226,6 +229,12 @@ void AssignChords(AHyphenArr& list, const AHyphenArr& chords, std::int64_t a, co
     if (const auto target = nearest.At(chord.SongPosition + a)) AssignChord(list, *target, chord.Chord);
 }
 
+void PlaceInTime(THyphens& entry, const TSongModel& song) {
+  TSongModel::TTickPlace place = song.PlaceOfTick(entry.SongPosition);
+  entry.MTC = std::move(place.MTC);
+  entry.TimePosition = place.Ms;
+}
+
 // Entries 0 .. count - 1 of the list as the song's new syllables, with the
 // closing entry behind them.
 AHyphens WrittenSyllables(const AHyphenArr& list, std::size_t count, const TSongModel& song) {
@@ -234,8 +243,7 @@ AHyphens WrittenSyllables(const AHyphenArr& list, std::size_t count, const TSong
     THyphens& entry = syllables[k];
     entry.SongPosition = entry.UndoSongPosition = list[k].SongPosition;
     entry.Text = list[k].Text;
-    entry.MTC = song.SongPositionToMTC(entry.SongPosition);
-    entry.TimePosition = song.TickToMs(entry.SongPosition);
+    PlaceInTime(entry, song);
   }
   THyphens& closing = syllables[count];
   closing.Text = kLineBreakText;
@@ -256,10 +264,6 @@ void AppendPair(QStringList& lines, const QString& chordLine, const QString& lyr
   lines << (isBlankLine(chordLine) ? QString() : chordLine) << lyricLine;
 }
 
-void PlaceInTime(THyphens& entry, const TSongModel& song) {
-  entry.MTC = song.SongPositionToMTC(entry.SongPosition);
-  entry.TimePosition = song.TickToMs(entry.SongPosition);
-}
 
 // The display list timed, its bar-line entries marked and repeated every
 // measure up to the next one, and its closing entry.
