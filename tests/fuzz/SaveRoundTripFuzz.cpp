@@ -86,6 +86,17 @@ bool TextsMayBecomeSyllables(const TSongModel& song, const TSongContent& content
   return tracks > 1 && texts >= kFewestSyllables;
 }
 
+// Opening takes tempo and time signatures from the first track alone. Format 0
+// writes every track into one, so those that other tracks hold count once the
+// saved song opens again: its tempo and metre are not the ones compared.
+bool TimingOutsideTheFirstTrack(const TSongModel& song) {
+  constexpr std::int16_t kTempo = 0x51, kTimeSignature = 0x58;
+  for (std::size_t t = 1; t < song.MidiTrack.size(); ++t)
+    for (PtrMidiEvent e = song.MidiTrack[t].TrkFirstEvent; e; e = e->NextEvent)
+      if (IsMetaEvent(*e, kTempo) || IsMetaEvent(*e, kTimeSignature)) return true;
+  return false;
+}
+
 void Reopen(TSongModel& song, const QByteArray& saved, int format) {
   try {
     song.LoadSongData(saved, QStringLiteral("saved.mid"));
@@ -95,17 +106,29 @@ void Reopen(TSongModel& song, const QByteArray& saved, int format) {
   CheckInvariants(song, StepName(format));
 }
 
+// What a format 0 file may give that the song did not: syllables from the text
+// events of several tracks, tempo and metre from tracks after the first.
+struct TMerged {
+  bool TextsMayBecomeSyllables = false;
+  bool TimingOutsideTheFirstTrack = false;
+};
+
 void CheckSavedSong(TSongModel& song, int format, QByteArray saved, const TSongContent& original,
-                    bool textsMayBecomeSyllables) {
+                    const TMerged& merged) {
   Reopen(song, saved, format);
   const TSongContent found = ContentOf(song);
   if (found.End > original.End)
     Fail(StepName(format),
          QStringLiteral("the song ends at %1, not at %2").arg(found.End).arg(original.End));
+  TSongContent expected = Comparable(original, found.End);
   TSongContent reopened = Comparable(found, found.End);
-  const bool gainedSyllables = textsMayBecomeSyllables && !reopened.Syllables.empty();
+  const bool gainedSyllables = merged.TextsMayBecomeSyllables && !reopened.Syllables.empty();
   if (gainedSyllables) reopened.Syllables.clear();
-  const QString difference = ContentDifference(Comparable(original, found.End), reopened);
+  if (merged.TimingOutsideTheFirstTrack) {
+    expected.Tempi = reopened.Tempi = {};
+    expected.Meters = reopened.Meters = {};
+  }
+  const QString difference = ContentDifference(expected, reopened);
   if (!difference.isEmpty()) Fail(StepName(format), difference);
   std::optional<QByteArray> again = Saved(song, format);
   // Shorter once, or with syllables gained once, it keeps that form.
@@ -125,8 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TSongContent content = ContentOf(song);
   const std::optional<QByteArray> format0 = Saved(song, 0);
   const std::optional<QByteArray> format1 = Saved(song, 1);
-  const bool textsMayBecomeSyllables = TextsMayBecomeSyllables(song, content);
-  if (format0) CheckSavedSong(song, 0, *format0, content, textsMayBecomeSyllables);
-  if (format1) CheckSavedSong(song, 1, *format1, content, false);
+  const TMerged merged{TextsMayBecomeSyllables(song, content), TimingOutsideTheFirstTrack(song)};
+  if (format0) CheckSavedSong(song, 0, *format0, content, merged);
+  if (format1) CheckSavedSong(song, 1, *format1, content, {});
   return 0;
 }
