@@ -10,6 +10,7 @@
 #include "base/MidiError.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
+#include "support/SmfBuilder.h"
 #include "support/TestFiles.h"
 #include "LyricsSong.h"
 #include "support/WrittenFile.h"
@@ -148,4 +149,35 @@ TEST(SaveRoundTrip, TextsOfSeveralTracksBecomeSyllablesInFormat0) {
   EXPECT_EQ(Entries(again), gained);
   ASSERT_TRUE(again.SaveToFileFormat0(path));
   EXPECT_EQ(ReadTestFile(path), resaved);
+}
+
+// Tempo and time signatures count in the first track alone. Format 0 puts
+// every track into one, so those of a later track count in the saved song;
+// format 1 keeps them where they were.
+TEST(SaveRoundTrip, TimingOfALaterTrackCountsInFormat0) {
+  TSmfFile file(1, 480);
+  file.AddTrack().End();
+  file.AddTrack().NoteOn(0, 60, 100).At(960).Tempo(1000000).TimeSig(3, 2).At(1920).NoteOff(0, 60).End();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("saved.mid"));
+  TSongModel song;
+  LoadFixture(song, file.Bytes());
+  const auto tempoAt960 = [](const TSongModel& s) {
+    return std::any_of(s.TempoArray.begin(), s.TempoArray.end(),
+                       [](const TTempo& t) { return t.SongPosition == 960 && t.Tempo == 60; });
+  };
+  const auto metreAt960 = [](const TSongModel& s) {
+    return std::any_of(s.TimeSignature.begin(), s.TimeSignature.end(),
+                       [](const TTimeSign& t) { return t.SongPosition == 960 && t.Numerator == 3; });
+  };
+  ASSERT_FALSE(tempoAt960(song));
+  ASSERT_FALSE(metreAt960(song));
+
+  for (const bool format0 : {false, true}) {
+    ASSERT_TRUE(format0 ? song.SaveToFileFormat0(path) : song.SaveToFileFormat1(path));
+    TSongModel reopened;
+    reopened.LoadSongFile(path);
+    EXPECT_EQ(tempoAt960(reopened), format0);
+    EXPECT_EQ(metreAt960(reopened), format0);
+  }
 }
