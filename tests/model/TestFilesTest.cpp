@@ -10,6 +10,8 @@
 #include <QSet>
 
 #include "base/MidiError.h"
+#include "model/PlaybackSpeed.h"
+#include "support/ChainImage.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/TestFiles.h"
@@ -76,6 +78,14 @@ TEST_P(TestFile, LoadsSoundlyOrIsRefusedWithTheLoadMessage) {
     EXPECT_TRUE(SongInvariantsHold(song));
     song.RestoreTempo();
     EXPECT_TRUE(SongInvariantsHold(song));
+    EXPECT_EQ(EventTimes(song), loaded);
+
+    // The practice speed and back: every tempo event holds its bytes as read.
+    const std::vector<QByteArray> chains = ChainImages(song);
+    ApplyPlaybackSpeed(song, 5);
+    EXPECT_TRUE(SongInvariantsHold(song));
+    ApplyPlaybackSpeed(song, 0);
+    EXPECT_EQ(ChainImages(song), chains);
     EXPECT_EQ(EventTimes(song), loaded);
   }
 }

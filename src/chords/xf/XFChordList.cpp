@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "base/Language.h"
+#include "chords/xf/XFChordCommands.h"
 #include "model/SongModel.h"
 #include "model/TempoMap.h"
-#include "model/XFChordEvents.h"
 #include "model/XFChordNames.h"
 
 namespace {
@@ -61,21 +61,6 @@ QString BadPositionText(qsizetype number, const QString& line) {
          line;
 }
 
-QString BadChordText(qsizetype number, const QString& line) {
-  return Tr(QStringLiteral("Fehlerhafter Akkord in Zeile "), QStringLiteral("Invalid chord in line ")) +
-         QString::number(number) + QLatin1Char('\r') + line;
-}
-
-// The entry of chord i as it stands in the song: its tick, bytes and name.
-TXFArrayRec StoredEntry(const TSongModel& song, std::size_t i) {
-  const TXF_Chords& chord = song.XF_ChordsArray[i];
-  TXFArrayRec entry;
-  entry.Chord = chord.ChordName;
-  entry.NewMeta = XFChordData(chord.ChordTone, chord.ChordIndex, chord.BassTone, chord.BassIndex);
-  entry.TickPosition = chord.Position;
-  return entry;
-}
-
 }  // namespace
 
 QStringList ChordListLines(const TSongModel& song) {
@@ -104,7 +89,7 @@ TChordListReading ReadChordList(const TSongModel& song, const QStringList& fille
     }();
     if (asFilled >= 0) {
       used[std::size_t(asFilled)] = true;
-      reading.Entries.push_back(StoredEntry(song, std::size_t(asFilled)));
+      reading.Entries.push_back(StoredChordEntry(song, std::size_t(asFilled)));
       continue;
     }
     const qsizetype blank = line.indexOf(QLatin1Char(' '));
@@ -117,7 +102,7 @@ TChordListReading ReadChordList(const TSongModel& song, const QStringList& fille
     }
     TXFArrayRec entry;
     if (!ChordToXFMeta(chordText, song.Configuration.UseGermanChords, entry.NewMeta)) {
-      reading.Message = BadChordText(n + 1, line);
+      reading.Message = InvalidChordText(n + 1, line);
       return reading;
     }
     entry.Chord = chordText;

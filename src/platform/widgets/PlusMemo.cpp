@@ -1,10 +1,45 @@
 #include "platform/widgets/PlusMemo.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <algorithm>
+
+namespace {
+
+// Each range from a start key to the next stop key of a line, keys included.
+class TStartStopKeys : public QSyntaxHighlighter {
+ public:
+  TStartStopKeys(QTextDocument* document, QChar start, QChar stop)
+      : QSyntaxHighlighter(document), start_(start), stop_(stop) {
+    keyed_.setForeground(Qt::black);
+    keyed_.setBackground(QColor(0xC0, 0xC0, 0xC0));
+  }
+
+ protected:
+  void highlightBlock(const QString& text) override {
+    for (qsizetype from = text.indexOf(start_); from >= 0; from = text.indexOf(start_, from)) {
+      const qsizetype to = text.indexOf(stop_, from + 1);
+      const qsizetype end = to < 0 ? text.size() : to + 1;
+      setFormat(int(from), int(end - from), keyed_);
+      from = end;
+    }
+  }
+
+ private:
+  QChar start_;
+  QChar stop_;
+  QTextCharFormat keyed_;
+};
+
+}  // namespace
 
 TPlusMemo::TPlusMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -119,3 +154,50 @@ void TPlusMemo::SetCaret(int line, int column) {
 int TPlusMemo::CaretLine() const { return textCursor().blockNumber(); }
 
 int TPlusMemo::CaretColumn() const { return textCursor().positionInBlock(); }
+
+bool TPlusMemo::SelectionSpansLines() const {
+  const QTextCursor cursor = textCursor();
+  return document()->findBlock(cursor.selectionStart()) != document()->findBlock(cursor.selectionEnd());
+}
+
+void TPlusMemo::SetCaretReadOnly(bool readOnly) {
+  if (readOnly == isReadOnly()) return;
+  setReadOnly(readOnly);
+  if (readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TPlusMemo::SetSingleLinePaste(bool singleLine) { singleLinePaste_ = singleLine; }
+
+void TPlusMemo::insertFromMimeData(const QMimeData* source) {
+  if (!singleLinePaste_) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  if (isReadOnly() || !source->hasText()) return;
+  const QString text = source->text();
+  insertPlainText(text.left(text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")))));
+}
+
+void TPlusMemo::SetDropsAllowed(bool allowed) { dropsAllowed_ = allowed; }
+
+void TPlusMemo::dragEnterEvent(QDragEnterEvent* event) {
+  if (dropsAllowed_) QPlainTextEdit::dragEnterEvent(event);
+  else event->ignore();
+}
+
+void TPlusMemo::dragMoveEvent(QDragMoveEvent* event) {
+  if (dropsAllowed_) QPlainTextEdit::dragMoveEvent(event);
+  else event->ignore();
+}
+
+void TPlusMemo::dropEvent(QDropEvent* event) {
+  if (dropsAllowed_) QPlainTextEdit::dropEvent(event);
+  else event->ignore();
+}
+
+void TPlusMemo::SetStartStopKeys(QChar start, QChar stop) {
+  ClearStartStopKeys();
+  startStopKeys_ = new TStartStopKeys(document(), start, stop);
+}
+
+void TPlusMemo::ClearStartStopKeys() { delete startStopKeys_; }

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 class QMenu;
+class QMimeData;
+class QSyntaxHighlighter;
 
 class TPlusMemo : public QPlainTextEdit {
   Q_OBJECT
@@ -50,14 +52,35 @@ class TPlusMemo : public QPlainTextEdit {
   void SetCaret(int line, int column);
   int CaretLine() const;
   int CaretColumn() const;
+  // The selection holds a line break.
+  bool SelectionSpansLines() const;
+
+  // Read-only that keeps the caret: text cannot change, but the caret shows
+  // and the keys still move it and select.
+  void SetCaretReadOnly(bool readOnly);
+  // A paste inserts the clipboard's text up to its first line break.
+  void SetSingleLinePaste(bool singleLine);
+  // Nothing dropped on the memo is taken.
+  void SetDropsAllowed(bool allowed);
+  // Text between the start key and the stop key, both included, drawn black
+  // on light grey; none after ClearStartStopKeys.
+  void SetStartStopKeys(QChar start, QChar stop);
+  void ClearStartStopKeys();
 
  protected:
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void Select(int line, int length);
   void KeepHighlightWithoutFocus();
 
   QPointer<QMenu> popupMenu_;
+  QPointer<QSyntaxHighlighter> startStopKeys_;
+  bool singleLinePaste_ = false;
+  bool dropsAllowed_ = true;
 };

@@ -935,6 +935,10 @@ void TLRB_MainForm::SongTransposed() {
 
 void TLRB_MainForm::ClearImportPreview() { ResetImportChordsForm(); }
 
+void TLRB_MainForm::EndChordEditorDisplayOnly() {
+  if (windows_) windows_->XFChordsForm->EndDisplayOnly();
+}
+
 // --- The chord-import window's host ------------------------------------------------------
 
 void TLRB_MainForm::PM_XFChordsInsertClick() {
@@ -1332,9 +1336,11 @@ void TLRB_MainForm::ShowVolumeLabel() { L_Volume->show(); }
 
 // --- Keys and tap timing ------------------------------------------------------------------
 
-// A control the user types into keeps the keys that type.
+// A control the user types into keeps the keys that type. The chord editor's
+// memo is one whatever its momentary read-only state, which follows the caret.
 bool TLRB_MainForm::FocusTakesText() const {
   const QWidget* focus = QApplication::focusWidget();
+  if (windows_ && focus && focus == windows_->XFChordsForm->Memo) return true;
   if (const auto* combo = qobject_cast<const QComboBox*>(focus)) return combo->isEditable();
   if (qobject_cast<const QAbstractSpinBox*>(focus)) return true;
   if (const auto* line = qobject_cast<const QLineEdit*>(focus)) return !line->isReadOnly();
@@ -1408,6 +1414,7 @@ void TLRB_MainForm::TapSyllable() {
 // --- The XF chords menu and the settings dialog -----------------------------------------
 
 void TLRB_MainForm::ConnectXFChordsMenu() {
+  connect(Item(QStringLiteral("PM_XFChordsEdit")), &QAction::triggered, this, &TLRB_MainForm::PM_XFChordsEditClick);
   connect(Item(QStringLiteral("PM_XFChordsEditMTC")), &QAction::triggered, this,
           &TLRB_MainForm::PM_XFChordsEditMTCClick);
   connect(Item(QStringLiteral("PM_XFChordsConvertBH")), &QAction::triggered, this,
@@ -1427,6 +1434,13 @@ void TLRB_MainForm::PM_XFChordsShowClick() {
   WriteBoolToReg(MyRegistry, QStringLiteral("ShowXFChords"), ShowXFChords);
   const TPlaybackPause pause(*this);
   if (MidiFileLoaded) RefreshLyricsView();
+}
+
+void TLRB_MainForm::PM_XFChordsEditClick() {
+  if (!windows_) return;
+  const QString refusal = ChordSheetRefusal(*this, EditingText);
+  if (refusal.isEmpty()) windows_->XFChordsForm->OpenChordSheet();
+  else Notify(refusal);
 }
 
 void TLRB_MainForm::PM_XFChordsEditMTCClick() {

@@ -182,7 +182,7 @@ class TLRB_MainForm : public QMainWindow,
   void TempoChanged() override;
   // The chord lines show the new names; the chord editor's half comes with it.
   void SongTransposed() override;
-  void EndChordEditorDisplayOnly() override {}
+  void EndChordEditorDisplayOnly() override;
   // The chord-import window's full reset: its result was found at another pitch.
   void ClearImportPreview() override;
 
@@ -199,11 +199,12 @@ class TLRB_MainForm : public QMainWindow,
   // --- What the chord-import window needs of the main window ------------------
   void HideChordEditor() override;
   // The chord editor's command comes with the editor.
-  void OpenChordEditor() override {}
+  void OpenChordEditor() override { PM_XFChordsEditClick(); }
   void ChordsWritten() override;
   void SupportingLyricsAdded() override;
 
   // --- The XF chords menu and the settings dialog ------------------------------
+  void PM_XFChordsEditClick();
   void PM_XFChordsEditMTCClick();
   void PM_XFChordsConvertBHClick();
   void PM_XFChordsConvertHBClick();

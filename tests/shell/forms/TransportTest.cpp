@@ -11,13 +11,16 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "chords/xf/forms/LRB_XFChords.h"
 #include "components/NewTrackBar.h"
 #include "platform/VrTimer.h"
+#include "platform/widgets/PlusMemo.h"
 #include "platform/widgets/UpDown.h"
 #include "platform/widgets/VrUserLed.h"
 #include "playback/forms/LRB_MidiPlayer.h"
 #include "shell/forms/LRB_Options.h"
 #include "shell/forms/MainWindowFixture.h"
+#include "support/ChordLyricsSong.h"
 #include "support/FakeClock.h"
 #include "support/SmfBuilder.h"
 #include "support/QtPrinters.h"
@@ -528,6 +531,23 @@ TEST_F(Transport, AFieldTheUserTypesIntoKeepsTheTypingKeysButNotThePageKeys) {
   EXPECT_TRUE(Player().Playing);
   Press(Qt::Key_S, {}, window.windowHandle());
   EXPECT_FALSE(Player().Playing);
+}
+
+TEST_F(Transport, TheChordEditorsMemoKeepsTheTypingKeysOnALyricLine) {
+  Open(ChordLyricsSong());
+  Main().Item("PM_XFChordsEdit")->trigger();
+  TXFChordsForm& editor = *Windows().XFChordsForm;
+  ASSERT_TRUE(editor.isVisible());
+  editor.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  QApplication::processEvents();
+  editor.Memo->setFocus();
+  editor.Memo->SetCaret(3, 2);
+  ASSERT_TRUE(editor.Memo->isReadOnly());
+  ASSERT_EQ(QApplication::focusWidget(), editor.Memo);
+  Press(Qt::Key_P, {}, editor.windowHandle());
+  EXPECT_FALSE(Player().Playing);
+  EXPECT_EQ(editor.Memo->LineText(3), "[Hello world]");
 }
 
 // --- Tap timing -----------------------------------------------------------------------

@@ -2,12 +2,15 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include "chords/xf/forms/LRB_XFChords.h"
 #include "model/forms/LRB_XFInfoHeader.h"
 #include "platform/widgets/PlusMemo.h"
 #include "playback/forms/LRB_MidiPlayer.h"
 #include "shell/forms/MainWindowFixture.h"
+#include "support/ChordLyricsSong.h"
 #include "support/ModelInvariants.h"
 #include "support/SmfBuilder.h"
 #include "support/XFHeaderSong.h"
@@ -94,4 +97,61 @@ TEST_F(MainWindowTest, ShowChordsTogglesStoresAndRestartsPlayback) {
     EXPECT_FALSE(Main().DisplayMemo->Lines().isEmpty());
   }
   Windows().MidiPlayer->Playing = false;
+}
+
+TEST_F(MainWindowTest, EditRefusesInItsOrder) {
+  StartProgram();
+  Main().DateiOeffnen(WriteSong("chords.mid", ChordLyricsSong()));
+  Main().EditingText = true;
+  Main().LyricsOnlyLines = true;
+  QAction* edit = Main().Item("PM_XFChordsEdit");
+  edit->trigger();
+  Main().EditingText = false;
+  edit->trigger();
+  EXPECT_EQ(notes_.Texts(),
+            (QStringList{"Please, first end the Edit mode!",
+                         "The Lyrics in this midifile are synchronized line wise!\rEditing the XF chords is not "
+                         "possible."}));
+  EXPECT_FALSE(Windows().XFChordsForm->isVisible());
+  Main().LyricsOnlyLines = false;
+  Main().DateiOeffnen(WriteSong("flats.mid", FlatChordsSong()));  // chords without syllables
+  edit->trigger();
+  EXPECT_EQ(notes_.Texts().mid(2), QStringList{"The lyrics of this midifile are not synchronized to the music!\rPlease "
+                                        "edit the XF chords with \"Edit with MTC\"."});
+  EXPECT_FALSE(Windows().XFChordsForm->isVisible());
+}
+
+TEST_F(MainWindowTest, EditShowsTheSheetAndItsOkStopsPlaybackForGood) {
+  StartProgram();
+  Main().DateiOeffnen(WriteSong("chords.mid", ChordLyricsSong()));
+  Main().Item("PM_XFChordsEdit")->trigger();
+  TXFChordsForm& editor = *Windows().XFChordsForm;
+  ASSERT_TRUE(editor.isVisible());
+  EXPECT_EQ(editor.Tag, 1);
+  EXPECT_FALSE(editor.Btn_DeleteChords->isVisible());
+  EXPECT_EQ(editor.Memo->LineText(3), "[Hello world]");
+  editor.Memo->SetCaret(6, 2);
+  editor.Memo->setFocus();
+  QTest::keyClicks(editor.Memo, "7");
+  Windows().MidiPlayer->Playing = true;
+  Main().Calls.clear();
+  editor.Btn_Save->click();
+  EXPECT_EQ(Main().Calls, QStringList{"stop"});
+  EXPECT_EQ(ChordNames(Main()), (QStringList{"C", "Am", "G7"}));
+  EXPECT_TRUE(Main().DisplayMemo->Text().contains("G7"));
+  EXPECT_TRUE(SongInvariantsHold(Main()));
+  Windows().MidiPlayer->Playing = false;
+}
+
+TEST_F(MainWindowTest, TheChordImportsEditOpensTheSheetBehindTheSameRefusals) {
+  StartProgram();
+  Main().DateiOeffnen(WriteSong("chords.mid", ChordLyricsSong()));
+  Main().EditingText = true;
+  Main().OpenChordEditor();
+  EXPECT_EQ(notes_.Texts(), QStringList{"Please, first end the Edit mode!"});
+  EXPECT_FALSE(Windows().XFChordsForm->isVisible());
+  Main().EditingText = false;
+  Main().OpenChordEditor();
+  EXPECT_TRUE(Windows().XFChordsForm->isVisible());
+  EXPECT_EQ(Windows().XFChordsForm->Tag, 1);
 }

@@ -12,8 +12,10 @@
 
 #include "base/Language.h"
 #include "base/Notifier.h"
+#include "chords/xf/ChordSheet.h"
 #include "chords/xf/XFChordCommands.h"
 #include "chords/xf/XFChordList.h"
+#include "chords/xf/forms/ChordSheetGuard.h"
 #include "model/SongModel.h"
 #include "platform/widgets/FormUtil.h"
 #include "platform/widgets/PlusMemo.h"
@@ -53,6 +55,7 @@ TXFChordsForm::TXFChordsForm(TSongModel& song, IXFChordsHost& host, QWidget* par
   memoFont.setStyleHint(QFont::TypeWriter);
   memoFont.setFixedPitch(true);
   Memo->setFont(memoFont);
+  guard_ = new TChordSheetGuard(*Memo);
   PM_Custom = new QMenu(this);
   PM_CustomSelectAll = PM_Custom->addAction(QStringLiteral("Alles selektieren"));
   PM_CustomCopyToClipboard = PM_Custom->addAction(QStringLiteral("In Zwischenablage kopieren"));
@@ -104,9 +107,45 @@ void TXFChordsForm::FormCreate() {
   setWindowTitle(QStringLiteral(" Edit XF chords"));
 }
 
+void TXFChordsForm::OpenChordSheet() {
+  try {
+    LayOutSheet();
+  } catch (const std::exception&) {
+    return;  // a position that does not fit: there is no sheet to show
+  }
+  Btn_DeleteChords->hide();
+  Tag = 1;
+  ShowInFront();
+}
+
+// The memo is filled before the guard starts, which then keeps its lines.
+void TXFChordsForm::LayOutSheet() {
+  guard_->Stop();
+  Memo->SetDisplayOnly(false);
+  ClearBeatLyricMarks(song_);
+  shown_ = EditorChordSheet(song_);
+  Memo->SetStartStopKeys(u'[', u']');
+  Memo->SetLines(shown_.Lines);
+  Memo->moveCursor(QTextCursor::Start);
+  Memo->ensureCursorVisible();
+  BackupTheMemo();
+}
+
+void TXFChordsForm::BackupTheMemo() {
+  shown_.Lines = Memo->Lines();
+  guard_->Start(ReadOnlyPairs(song_, shown_.Lines));
+}
+
+void TXFChordsForm::EndDisplayOnly() {
+  Memo->SetDisplayOnly(false);
+  guard_->FollowCaret();
+}
+
 void TXFChordsForm::OpenChordList() {
+  guard_->Stop();
+  Memo->ClearStartStopKeys();
   Btn_DeleteChords->show();
-  Memo->setReadOnly(false);
+  Memo->SetDisplayOnly(false);
   FillChordList();
   Tag = 2;
   ShowInFront();
@@ -125,10 +164,18 @@ void TXFChordsForm::ShowInFront() {
   activateWindow();
 }
 
-// Unsaved typing gives way to the song's chords.
+// Unsaved typing gives way to the song's chords. A sheet that cannot be laid
+// out again stays as it is.
 void TXFChordsForm::RefreshChords() {
-  if (!isVisible() || song_.XF_Counter <= 0 || Tag != 2) return;
-  FillChordList();
+  if (!isVisible() || song_.XF_Counter <= 0) return;
+  if (Tag == 2) {
+    FillChordList();
+  } else if (Tag == 1 && song_.HyphenArrayElements > 0) {
+    try {
+      LayOutSheet();
+    } catch (const std::exception&) {
+    }
+  }
 }
 
 void TXFChordsForm::ConvertBH() { RespellSongChords(song_, host_, TChordSpelling::Sharps); }
@@ -136,18 +183,34 @@ void TXFChordsForm::ConvertBH() { RespellSongChords(song_, host_, TChordSpelling
 void TXFChordsForm::ConvertHB() { RespellSongChords(song_, host_, TChordSpelling::Flats); }
 
 void TXFChordsForm::Btn_SaveClick() {
-  if (Tag == 2) {
-    const TChordListReading reading = ReadChordList(song_, filledLines_, Memo->Lines());
-    if (!reading.Message.isEmpty()) {
-      Notify(reading.Message);
-      return;
-    }
-    if (!reading.Unchanged) RewriteSongChords(song_, host_, reading.Entries);
+  if (Tag == 1) {
+    const TChordSheetReading sheet = ReadChordSheet(song_, shown_, Memo->Lines());
+    WriteEdit(sheet.Unchanged, sheet.Entries, sheet.Message);
+  } else if (Tag == 2) {
+    const TChordListReading list = ReadChordList(song_, filledLines_, Memo->Lines());
+    WriteEdit(list.Unchanged, list.Entries, list.Message);
+  } else {
+    EndEditing();
   }
-  close();
 }
 
-void TXFChordsForm::Btn_CancelClick() { close(); }
+// The window closes before the chords are written, so that the refresh that
+// follows the write leaves it alone. A message keeps it open.
+void TXFChordsForm::WriteEdit(bool unchanged, const AXFArrayRec& entries, const QString& message) {
+  if (!message.isEmpty()) {
+    Notify(message);
+    return;
+  }
+  EndEditing();
+  if (!unchanged) RewriteSongChords(song_, host_, entries);
+}
+
+void TXFChordsForm::Btn_CancelClick() { EndEditing(); }
+
+void TXFChordsForm::EndEditing() {
+  Memo->ClearStartStopKeys();
+  close();
+}
 
 void TXFChordsForm::Btn_DeleteChordsClick() { Memo->Clear(); }
 
