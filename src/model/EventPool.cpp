@@ -1,9 +1,13 @@
 #include "model/EventPool.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <utility>
 
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "base/MidiError.h"
 
@@ -60,6 +64,23 @@ void KeepFreedMemoryForNextSong() {
   ::mallopt(M_TRIM_THRESHOLD, int(TEventPool::kKeptBytes));
 }
 
+// A song's syllables, texts and tables are many small pieces of the heap, and
+// a first load touches every page of them: page faults were most of its time.
+// The heap grows by kKeptBytes at once, and what it grows by now may be backed
+// by huge pages, as the pool's blocks are: a page fault per 2 MB instead of
+// one per 4 KB. Nothing is touched here; where the heap is not the program
+// break's (a sanitizer's allocator) or the kernel offers no huge pages,
+// nothing changes.
+void LetTheHeapGrowInHugePages() {
+  ::mallopt(M_TOP_PAD, int(TEventPool::kKeptBytes));
+  const auto before = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  void* volatile probe = std::malloc(kBlockBytes);  // grows the heap by it and the pad
+  std::free(probe);
+  const auto after = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+  const std::uintptr_t start = (before + kBlockBytes - 1) & ~std::uintptr_t(kBlockBytes - 1);
+  if (after > start) ::madvise(reinterpret_cast<void*>(start), after - start, MADV_HUGEPAGE);
+}
+
 void GiveFreeMemoryBack() { ::malloc_trim(0); }
 
 TypMidiEvent* SlotIn(const TPageMemory& block, std::size_t index) {
@@ -69,7 +90,7 @@ TypMidiEvent* SlotIn(const TPageMemory& block, std::size_t index) {
 }  // namespace
 
 TEventPool::TEventPool() {
-  [[maybe_unused]] static const bool configured = (KeepFreedMemoryForNextSong(), true);
+  [[maybe_unused]] static const bool configured = (KeepFreedMemoryForNextSong(), LetTheHeapGrowInHugePages(), true);
 }
 
 TEventPool::~TEventPool() {

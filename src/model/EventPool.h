@@ -25,7 +25,7 @@ class TEventPool {
   static constexpr std::size_t kKeptBytes = std::size_t(16) << 20;
 
   // The first pool of the process sets the allocator up to keep freed memory
-  // for the next song too.
+  // for the next song too, and to grow its heap in huge pages where it can.
   TEventPool();
   ~TEventPool();
   TEventPool(TEventPool&& other) noexcept;

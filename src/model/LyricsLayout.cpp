@@ -39,9 +39,12 @@ std::int32_t Narrow(std::int64_t value) { return CheckedNarrow<std::int32_t>(val
 // The beat test of the chord snap and the bar lines: the sixth character of the
 // position text is "1", the last digit of the beat while measures have three
 // digits. With four-digit measures only beat 11 passes.
+bool SixthCharacterIsOne(const QString& positionText) {
+  return positionText.size() > 5 && positionText[5] == u'1';
+}
+
 bool SixthCharacterIsOne(const TSongModel& song, std::int64_t tick) {
-  const QString text = song.SongPositionToMTC(Narrow(tick));
-  return text.size() > 5 && text[5] == u'1';
+  return SixthCharacterIsOne(song.SongPositionToMTC(Narrow(tick)));
 }
 
 THyphenArr LineBreakAt(std::int64_t tick) { return {QString(), 0, Narrow(tick), kLineBreakText}; }
@@ -64,48 +67,88 @@ TMetreLengths MetreLengths(std::uint8_t numerator, std::uint8_t denominator, std
   return {7 * tb, 4 * tb};
 }
 
+// The gap a tick falls into, found as TLayoutSlots finds it, in a list that
+// takes no insertions: searched where the list lies, without the linked copy
+// and index the slots build.
+class TFixedGaps {
+ public:
+  explicit TFixedGaps(const AHyphenArr& list)
+      : list_(list), ordered_(list.empty() || std::is_sorted(list.begin(), std::prev(list.end()), EarlierEntry)) {}
+
+  // The first index k >= 1 with L[k - 1] <= tick < L[k].
+  std::optional<std::size_t> Find(std::int64_t tick) const {
+    const std::size_t size = list_.size();
+    if (size < 2) return std::nullopt;
+    if (!ordered_) {
+      for (std::size_t k = 1; k < size; ++k)
+        if (Brackets(k, tick)) return k;
+      return std::nullopt;
+    }
+    // In time order only the first entry after the tick can close a gap around
+    // it, and after that only the last entry.
+    const auto last = std::prev(list_.end());
+    const auto after = std::upper_bound(list_.begin(), last, tick, [](std::int64_t t, const THyphenArr& entry) {
+      return t < entry.SongPosition;
+    });
+    if (after != last && after != list_.begin()) return std::size_t(after - list_.begin());
+    if (Brackets(size - 1, tick)) return size - 1;
+    return std::nullopt;
+  }
+
+ private:
+  static bool EarlierEntry(const THyphenArr& x, const THyphenArr& y) { return x.SongPosition < y.SongPosition; }
+  bool Brackets(std::size_t k, std::int64_t tick) const {
+    return list_[k - 1].SongPosition <= tick && tick < list_[k].SongPosition;
+  }
+
+  const AHyphenArr& list_;
+  bool ordered_;
+};
+
 // Marks each chord that falls into a long gap, more than a beat from the
 // syllables around it, to get a placeholder syllable.
 void MarkChordsInLongGaps(AHyphenArr& chords, std::int64_t a, const AHyphenArr& list,
                           const TSongModel& song) {
-  TLayoutSlots gaps(list);
+  const TFixedGaps gaps(list);
   const std::int64_t longGap = std::int64_t(song.MaxSongPosition) + kLongGapTest;
   for (THyphenArr& chord : chords) {
     const std::int64_t tick = chord.SongPosition + a;
-    if (tick < gaps.Front().SongPosition) continue;
-    const auto slot = gaps.Find(tick);
-    if (!slot || slot->At->Offset <= longGap) continue;
+    if (tick < list.front().SongPosition) continue;
+    const auto at = gaps.Find(tick);
+    if (!at || list[*at].Offset <= longGap) continue;
     // The syllable before the gap: across a line break the entry before that,
     // unless the line break is the first entry.
-    TLayoutSlots::TNode before = std::prev(slot->At);
-    if (IsBreak(*before) && !gaps.IsFirst(before)) --before;
+    std::size_t before = *at - 1;
+    if (IsBreak(list[before]) && before > 0) --before;
     const std::int64_t distance = std::min<std::int64_t>(
-        std::int64_t(slot->At->SongPosition) - chord.SongPosition,
-        std::int64_t(chord.SongPosition) - before->SongPosition);
+        std::int64_t(list[*at].SongPosition) - chord.SongPosition,
+        std::int64_t(chord.SongPosition) - list[before].SongPosition);
     if (distance > song.SourceTimeBase) chord.Text = kPlaceholder;
   }
 }
 
 // Drops the second of two line breaks in a row, the last entry never compared
 // and the entry after a dropped one never compared with the one before it (so
-// a run of three becomes two).
+// a run of three becomes two). The kept entries move up in place.
 void DropDoubleLineBreaks(AHyphenArr& list) {
   if (list.size() < 2) return;
-  AHyphenArr kept;
-  kept.reserve(list.size());
-  kept.push_back(std::move(list.front()));
+  std::size_t kept = 1;  // list[0 .. kept) holds the entries kept so far
+  const auto keep = [&](std::size_t i) {
+    if (i != kept) list[kept] = std::move(list[i]);
+    ++kept;
+  };
   const std::size_t last = list.size() - 1;
   std::size_t i = 1;
   while (i < last) {
-    if (IsBreak(kept.back()) && IsBreak(list[i])) {
+    if (IsBreak(list[kept - 1]) && IsBreak(list[i])) {
       ++i;
-      if (i < last) kept.push_back(std::move(list[i++]));
+      if (i < last) keep(i++);
     } else {
-      kept.push_back(std::move(list[i++]));
+      keep(i++);
     }
   }
-  kept.push_back(std::move(list[last]));
-  list = std::move(kept);
+  keep(last);
+  list.erase(list.begin() + std::ptrdiff_t(kept), list.end());
 }
 
 // The entries a placeholder at `tick` puts in front of `at`. On a downbeat it
@@ -137,6 +180,9 @@ bool KeepsSpacing(const THyphenArr& before, const std::vector<THyphenArr>& entri
 // from the entries around it, where it keeps the list in time order.
 AHyphenArr InsertPlaceholders(AHyphenArr list, const AHyphenArr& chords, std::int64_t a,
                               const TSongModel& song) {
+  // Without a marked chord the list stays as it is; most songs have none.
+  if (std::all_of(chords.begin(), chords.end(), [](const THyphenArr& c) { return c.Text == kNearSyllables; }))
+    return list;
   TLayoutSlots gaps(std::move(list));
   const std::int64_t halfBeat = song.SourceTimeBase / 2;
   for (const THyphenArr& chord : chords) {
@@ -183,6 +229,12 @@ void AssignChords(AHyphenArr& list, const AHyphenArr& chords, std::int64_t a, co
     if (const auto target = nearest.At(chord.SongPosition + a)) AssignChord(list, *target, chord.Chord);
 }
 
+void PlaceInTime(THyphens& entry, const TSongModel& song) {
+  TSongModel::TTickPlace place = song.PlaceOfTick(entry.SongPosition);
+  entry.MTC = std::move(place.MTC);
+  entry.TimePosition = place.Ms;
+}
+
 // Entries 0 .. count - 1 of the list as the song's new syllables, with the
 // closing entry behind them.
 AHyphens WrittenSyllables(const AHyphenArr& list, std::size_t count, const TSongModel& song) {
@@ -191,8 +243,7 @@ AHyphens WrittenSyllables(const AHyphenArr& list, std::size_t count, const TSong
     THyphens& entry = syllables[k];
     entry.SongPosition = entry.UndoSongPosition = list[k].SongPosition;
     entry.Text = list[k].Text;
-    entry.MTC = song.SongPositionToMTC(entry.SongPosition);
-    entry.TimePosition = song.TickToMs(entry.SongPosition);
+    PlaceInTime(entry, song);
   }
   THyphens& closing = syllables[count];
   closing.Text = kLineBreakText;
@@ -213,17 +264,13 @@ void AppendPair(QStringList& lines, const QString& chordLine, const QString& lyr
   lines << (isBlankLine(chordLine) ? QString() : chordLine) << lyricLine;
 }
 
-void PlaceInTime(THyphens& entry, const TSongModel& song) {
-  entry.MTC = song.SongPositionToMTC(entry.SongPosition);
-  entry.TimePosition = song.TickToMs(entry.SongPosition);
-}
 
 // The display list timed, its bar-line entries marked and repeated every
 // measure up to the next one, and its closing entry.
 AHyphens FinishedDisplay(AHyphens entries, const TSongModel& song) {
   for (THyphens& entry : entries) {
     PlaceInTime(entry, song);
-    entry.UVertLine = entry.Text.startsWith(u'|') && SixthCharacterIsOne(song, entry.SongPosition) ? 1 : 0;
+    entry.UVertLine = entry.Text.startsWith(u'|') && SixthCharacterIsOne(entry.MTC) ? 1 : 0;
   }
   AHyphens display;
   display.reserve(entries.size() + 1);

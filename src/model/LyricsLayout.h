@@ -81,7 +81,6 @@ class TLayoutSlots {
 
   bool IsFirst(TNode node) const { return node == nodes_.begin(); }
   bool IsLast(TNode node) const { return std::next(node) == nodes_.end(); }
-  const THyphenArr& Front() const { return nodes_.front(); }
   // The first entry k >= 1 with L[k - 1] <= tick < L[k] that `accept` takes
   // (every one when it is empty).
   std::optional<TSlot> Find(std::int64_t tick, const TAccept& accept = {});

@@ -342,9 +342,14 @@ void ShowLineWiseMessage() {
                            "Also the chords can't be displayed over the text lines!")));
 }
 
+// Most syllables have no such mark: they are handed back without a copy.
 QString WithPlainApostrophes(QString text) {
+  const auto isApostrophe = [](QChar c) {
+    return c == u'\u00B4' || c == u'`' || c == u'\u201A' || c == u'\u2018' || c == u'\u2019';
+  };
+  if (std::none_of(text.cbegin(), text.cend(), isApostrophe)) return text;
   for (QChar& c : text)
-    if (c == u'\u00B4' || c == u'`' || c == u'\u201A' || c == u'\u2018' || c == u'\u2019') c = u'\'';
+    if (isApostrophe(c)) c = u'\'';
   return text;
 }
 
@@ -388,8 +393,9 @@ void CompleteLoadedSyllables(TSongModel& song) {
   for (std::size_t i = 1; i < std::size_t(count); ++i)
     if (IsLineBreak(list[i])) list[i].SongPosition = CheckedAdd(list[i - 1].SongPosition, kSyllableGap);
   for (std::size_t i = 0; i < std::size_t(count); ++i) {
-    list[i].MTC = song.SongPositionToMTC(list[i].SongPosition);
-    list[i].Text = WithPlainApostrophes(list[i].Text);
+    TSongModel::TTickPlace place = song.PlaceOfTick(list[i].SongPosition);
+    list[i].MTC = std::move(place.MTC);
+    list[i].TimePosition = place.Ms;
+    list[i].Text = WithPlainApostrophes(std::move(list[i].Text));
   }
-  SetTimes(song, list, std::size_t(count));
 }

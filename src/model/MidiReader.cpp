@@ -211,6 +211,7 @@ class TMidiDecoder {
     song_.SourceTimeBase = cursor_.ReadUInt16();
     // Nothing can be timed without ticks per quarter note.
     if (song_.SourceTimeBase == 0) RaiseMalformedMidiFile();
+    RefuseTracksBeyondTheBytes();
 
     const std::size_t tracks = std::size_t(song_.NumberOfSourceTracks) + 1;
     song_.MidiTrack.assign(tracks, TMyTrack{});
@@ -221,6 +222,15 @@ class TMidiDecoder {
     song_.XF_Counter = 0;
     song_.XF_Present = false;
     song_.XF_TrackNb = -1;
+  }
+
+  // Every track needs its chunk header: a header that counts more tracks than
+  // the bytes behind it can hold (up to 65,535 of them) cannot load, and is
+  // refused before the per-track tables are sized for that many.
+  void RefuseTracksBeyondTheBytes() const {
+    constexpr std::int64_t kChunkHeaderBytes = 8;
+    const std::int64_t behind = std::int64_t(song_.SourceData.size()) - cursor_.Position();
+    if (std::int64_t(song_.NumberOfSourceTracks) * kChunkHeaderBytes > behind) RaiseMalformedMidiFile();
   }
 
   void CountingPass() {

@@ -73,6 +73,13 @@ class TSongModel {
   void SetTimePositions();
   QString SongPositionToMTC(std::int32_t songPos) const;
   std::int32_t TickToMs(std::int32_t tick) const;
+  // Both of those at once, the zone found once: a load places every syllable
+  // and display entry.
+  struct TTickPlace {
+    QString MTC;
+    std::int32_t Ms = 0;
+  };
+  TTickPlace PlaceOfTick(std::int32_t tick) const;
   std::int32_t MsToTick(std::int32_t ms) const;
   TBarPosition TickToBarPosition(std::int32_t tick) const;
   // The tick of a bar position, counted in the metre of the last zone that

@@ -66,6 +66,12 @@ TBarPosition BarPositionIn(const TTimeZone& zone, std::int64_t ticks, std::uint1
                             zone.TS_Numerator);
 }
 
+// The bar position of a tick in the zone that holds it; a tick before the
+// first zone counts as its start.
+TBarPosition BarPositionAt(const TTimeZone& zone, std::int32_t tick, std::uint16_t timeBase) {
+  return BarPositionIn(zone, std::max<std::int64_t>(0, std::int64_t(tick) - zone.SongPosition), timeBase);
+}
+
 // The time `ticks` after the start of a zone: only the product is rounded.
 std::int32_t TimeIn(const TTimeZone& zone, std::int64_t ticks) {
   return CheckedAdd(zone.Time, RoundHalfEven(double(ticks) * double(zone.TempoComp)));
@@ -368,9 +374,7 @@ std::int32_t TSongModel::MsToTick(std::int32_t ms) const {
 }
 
 TBarPosition TSongModel::TickToBarPosition(std::int32_t tick) const {
-  const TTimeZone& zone = ZoneAtTick(tick);
-  return BarPositionIn(zone, std::max<std::int64_t>(0, std::int64_t(tick) - zone.SongPosition),
-                       SourceTimeBase);
+  return BarPositionAt(ZoneAtTick(tick), tick, SourceTimeBase);
 }
 
 const TTimeZone& TSongModel::ZoneAtTick(std::int32_t tick) const {
@@ -399,6 +403,12 @@ std::int32_t TSongModel::BeatsInMeasure(std::int32_t index) const {
 
 QString TSongModel::SongPositionToMTC(std::int32_t songPos) const {
   return PositionText(TickToBarPosition(songPos), SourceTimeBase, MaxSongPositionMeasure >= 1000);
+}
+
+TSongModel::TTickPlace TSongModel::PlaceOfTick(std::int32_t tick) const {
+  const TTimeZone& zone = ZoneAtTick(tick);
+  return {PositionText(BarPositionAt(zone, tick, SourceTimeBase), SourceTimeBase, MaxSongPositionMeasure >= 1000),
+          TimeAt(zone, tick)};
 }
 
 std::optional<TBarPosition> ReadPositionText(const QString& text) {

@@ -66,20 +66,23 @@ void CheckSegments(const TSongModel& song) {
   std::int32_t previousEnd = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const TSChords& s = song.ChordsArray[i];
-    const QString where = QStringLiteral("channel %1 segment %2 \"%3\" %4-%5: ")
-                              .arg(song.ChordMidiChannel)
-                              .arg(i)
-                              .arg(s.Name)
-                              .arg(s.TicksLeft)
-                              .arg(s.TicksRight);
+    // Written only for a failure: a song has many segments on every channel.
+    const auto where = [&] {
+      return QStringLiteral("channel %1 segment %2 \"%3\" %4-%5: ")
+          .arg(song.ChordMidiChannel)
+          .arg(i)
+          .arg(s.Name)
+          .arg(s.TicksLeft)
+          .arg(s.TicksRight);
+    };
     if (s.Text.size() != 3 || s.Name.isEmpty() || (s.Bass == 0) != (s.Text[2] == kNoBass))
-      Fail("detection", where + QStringLiteral("text %1 bass %2")
-                                    .arg(QString::fromLatin1(s.Text.toHex()))
-                                    .arg(s.Bass));
+      Fail("detection", where() + QStringLiteral("text %1 bass %2")
+                                      .arg(QString::fromLatin1(s.Text.toHex()))
+                                      .arg(s.Bass));
     if (s.TicksLeft < previousEnd || s.TicksRight < s.TicksLeft ||
         s.TicksRight > song.MaxSongPosition || s.TicksLength != s.TicksRight - s.TicksLeft)
       Fail("detection",
-           where + QStringLiteral("after %1, length %2").arg(previousEnd).arg(s.TicksLength));
+           where() + QStringLiteral("after %1, length %2").arg(previousEnd).arg(s.TicksLength));
     previousEnd = s.TicksRight;
   }
 }
@@ -101,6 +104,14 @@ void DetectOnEveryChannel(TSongModel& song) {
 }
 
 }  // namespace
+
+// The engine's chord table and the reference's tables are built on their
+// first use, which takes most of a second under the sanitizers: once per
+// process here, not in the first input, which would otherwise be reported slow.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  RecogniseKeySets(QByteArray("\x3C\x40\xC3", 3));  // C E G
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const QByteArray bytes = InputBytes(data, size);

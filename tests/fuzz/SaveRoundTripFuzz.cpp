@@ -8,6 +8,7 @@
 #include "FuzzChecks.h"
 #include "SongContent.h"
 #include "base/MidiError.h"
+#include "model/ChainEdit.h"
 #include "model/MidiFileWriters.h"
 #include "model/SongModel.h"
 
@@ -67,6 +68,35 @@ TSongContent Comparable(TSongContent content, std::int32_t sharedEnd) {
   return content;
 }
 
+// Opening reads the text events of one track as karaoke lyrics when it has
+// five or more and the song has no lyric events. Format 0 writes every track
+// into one, so a song without syllables whose text events lie in several
+// tracks may open again with syllables made of all of them; saved once more,
+// they are the song's lyric events and stay.
+bool TextsMayBecomeSyllables(const TSongModel& song, const TSongContent& content) {
+  if (!content.Syllables.empty()) return false;
+  std::size_t tracks = 0, texts = 0;
+  for (const TMyTrack& track : song.MidiTrack) {
+    std::size_t inTrack = 0;
+    for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
+      if (IsMetaEvent(*e, kTextMetaType) && !IsXFHeaderEvent(*e)) ++inTrack;
+    tracks += inTrack > 0 ? 1 : 0;
+    texts += inTrack;
+  }
+  return tracks > 1 && texts >= kFewestSyllables;
+}
+
+// Opening takes tempo and time signatures from the first track alone. Format 0
+// writes every track into one, so those that other tracks hold count once the
+// saved song opens again: its tempo and metre are not the ones compared.
+bool TimingOutsideTheFirstTrack(const TSongModel& song) {
+  constexpr std::int16_t kTempo = 0x51, kTimeSignature = 0x58;
+  for (std::size_t t = 1; t < song.MidiTrack.size(); ++t)
+    for (PtrMidiEvent e = song.MidiTrack[t].TrkFirstEvent; e; e = e->NextEvent)
+      if (IsMetaEvent(*e, kTempo) || IsMetaEvent(*e, kTimeSignature)) return true;
+  return false;
+}
+
 void Reopen(TSongModel& song, const QByteArray& saved, int format) {
   try {
     song.LoadSongData(saved, QStringLiteral("saved.mid"));
@@ -76,17 +106,33 @@ void Reopen(TSongModel& song, const QByteArray& saved, int format) {
   CheckInvariants(song, StepName(format));
 }
 
-void CheckSavedSong(TSongModel& song, int format, QByteArray saved, const TSongContent& original) {
+// What a format 0 file may give that the song did not: syllables from the text
+// events of several tracks, tempo and metre from tracks after the first.
+struct TMerged {
+  bool TextsMayBecomeSyllables = false;
+  bool TimingOutsideTheFirstTrack = false;
+};
+
+void CheckSavedSong(TSongModel& song, int format, QByteArray saved, const TSongContent& original,
+                    const TMerged& merged) {
   Reopen(song, saved, format);
   const TSongContent found = ContentOf(song);
   if (found.End > original.End)
     Fail(StepName(format),
          QStringLiteral("the song ends at %1, not at %2").arg(found.End).arg(original.End));
-  const QString difference =
-      ContentDifference(Comparable(original, found.End), Comparable(found, found.End));
+  TSongContent expected = Comparable(original, found.End);
+  TSongContent reopened = Comparable(found, found.End);
+  const bool gainedSyllables = merged.TextsMayBecomeSyllables && !reopened.Syllables.empty();
+  if (gainedSyllables) reopened.Syllables.clear();
+  if (merged.TimingOutsideTheFirstTrack) {
+    expected.Tempi = reopened.Tempi = {};
+    expected.Meters = reopened.Meters = {};
+  }
+  const QString difference = ContentDifference(expected, reopened);
   if (!difference.isEmpty()) Fail(StepName(format), difference);
   std::optional<QByteArray> again = Saved(song, format);
-  if (again && found.End != original.End) {  // shorter once, it keeps that end
+  // Shorter once, or with syllables gained once, it keeps that form.
+  if (again && (found.End != original.End || gainedSyllables)) {
     saved = *again;
     Reopen(song, saved, format);
     again = Saved(song, format);
@@ -102,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const TSongContent content = ContentOf(song);
   const std::optional<QByteArray> format0 = Saved(song, 0);
   const std::optional<QByteArray> format1 = Saved(song, 1);
-  if (format0) CheckSavedSong(song, 0, *format0, content);
-  if (format1) CheckSavedSong(song, 1, *format1, content);
+  const TMerged merged{TextsMayBecomeSyllables(song, content), TimingOutsideTheFirstTrack(song)};
+  if (format0) CheckSavedSong(song, 0, *format0, content, merged);
+  if (format1) CheckSavedSong(song, 1, *format1, content, {});
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 
+#include "base/MidiError.h"
 #include "model/PatchNameLookup.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
@@ -116,6 +117,25 @@ TEST(MidiReader, RefusesHostileInput) {
   TLanguageScope english(QStringLiteral("Englisch"));
   for (const auto& [what, file] : cases)
     EXPECT_EQ(DecodeError(file), QStringLiteral("Error in midi file!")) << what;
+}
+
+// A header that claims more tracks than the file holds fails before any table
+// is sized for them: the bytes, not the header, bound a load's memory.
+TEST(MidiReader, TrackCountBeyondTheBytesSizesNoTable) {
+  // MThd, length 6, format 1, 65535 tracks, 96 ticks; one empty track chunk.
+  const QByteArray file = Bytes({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0xFF, 0xFF, 0, 96,
+                                 'M', 'T', 'r', 'k', 0, 0, 0, 4, 0x00, 0xFF, 0x2F, 0x00});
+  TSongModel song;
+  song.SourceData = file;
+  TLanguageScope english(QStringLiteral("Englisch"));
+  try {
+    song.DecodeMidiFile();
+    ADD_FAILURE() << "a file without the tracks its header counts decoded";
+  } catch (const EMidiError& e) {
+    EXPECT_EQ(e.Text(), QStringLiteral("Error in midi file!"));
+  }
+  EXPECT_TRUE(song.MidiTrack.empty());
+  EXPECT_TRUE(song.KeySignArray.empty());
 }
 
 TEST(MidiReader, ReadsLenientInput) {

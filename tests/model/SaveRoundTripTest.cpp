@@ -10,6 +10,7 @@
 #include "base/MidiError.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
+#include "support/SmfBuilder.h"
 #include "support/TestFiles.h"
 #include "LyricsSong.h"
 #include "support/WrittenFile.h"
@@ -113,5 +114,70 @@ TEST(SaveRoundTrip, TheSyllablesOfASavedSongOpenAgainAsTheyWere) {
       reopened.LoadSongFile(path);
       EXPECT_EQ(Entries(reopened), loaded);
     }
+  }
+}
+
+// Format 0 puts every track into one, so the text events of several tracks,
+// none of which has enough of them to be read as karaoke lyrics, become one
+// track that has: the saved song opens with syllables that the song itself
+// did not show. Format 1 keeps the tracks apart. Once saved with them, the
+// syllables are the song's lyric events and stay as they are.
+TEST(SaveRoundTrip, TextsOfSeveralTracksBecomeSyllablesInFormat0) {
+  const TTextTrack first = EventsOf(kTextType, {"one ", "two ", "three "}, 480);
+  const TTextTrack second = {{240, kTextType, "four "}, {720, kTextType, "five"}};
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("saved.mid"));
+  TSongModel song;
+  LoadFixture(song, LyricsTestFile({first, second}));
+  ASSERT_TRUE(Entries(song).empty());
+
+  TSongModel format1;
+  ASSERT_TRUE(song.SaveToFileFormat1(path));
+  format1.LoadSongFile(path);
+  EXPECT_TRUE(Entries(format1).empty());
+
+  TSongModel format0;
+  ASSERT_TRUE(song.SaveToFileFormat0(path));
+  format0.LoadSongFile(path);
+  const TEntries gained = Entries(format0);
+  ASSERT_GE(gained.size(), 5u);
+  EXPECT_EQ(gained.front().first, "one ");
+  ASSERT_TRUE(format0.SaveToFileFormat0(path));
+  const QByteArray resaved = ReadTestFile(path);
+  TSongModel again;
+  again.LoadSongFile(path);
+  EXPECT_EQ(Entries(again), gained);
+  ASSERT_TRUE(again.SaveToFileFormat0(path));
+  EXPECT_EQ(ReadTestFile(path), resaved);
+}
+
+// Tempo and time signatures count in the first track alone. Format 0 puts
+// every track into one, so those of a later track count in the saved song;
+// format 1 keeps them where they were.
+TEST(SaveRoundTrip, TimingOfALaterTrackCountsInFormat0) {
+  TSmfFile file(1, 480);
+  file.AddTrack().End();
+  file.AddTrack().NoteOn(0, 60, 100).At(960).Tempo(1000000).TimeSig(3, 2).At(1920).NoteOff(0, 60).End();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("saved.mid"));
+  TSongModel song;
+  LoadFixture(song, file.Bytes());
+  const auto tempoAt960 = [](const TSongModel& s) {
+    return std::any_of(s.TempoArray.begin(), s.TempoArray.end(),
+                       [](const TTempo& t) { return t.SongPosition == 960 && t.Tempo == 60; });
+  };
+  const auto metreAt960 = [](const TSongModel& s) {
+    return std::any_of(s.TimeSignature.begin(), s.TimeSignature.end(),
+                       [](const TTimeSign& t) { return t.SongPosition == 960 && t.Numerator == 3; });
+  };
+  ASSERT_FALSE(tempoAt960(song));
+  ASSERT_FALSE(metreAt960(song));
+
+  for (const bool format0 : {false, true}) {
+    ASSERT_TRUE(format0 ? song.SaveToFileFormat0(path) : song.SaveToFileFormat1(path));
+    TSongModel reopened;
+    reopened.LoadSongFile(path);
+    EXPECT_EQ(tempoAt960(reopened), format0);
+    EXPECT_EQ(metreAt960(reopened), format0);
   }
 }

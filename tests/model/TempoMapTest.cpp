@@ -52,7 +52,7 @@ TEST(TempoMap, TwoTempoSongHasItsZonesTimesAndLength) {
   const TTimeZone& slow = song.TimeZone[1];
   EXPECT_EQ(slow.SongPosition, 1920);
   EXPECT_EQ(slow.Time, 2000);
-  EXPECT_EQ(TBarPosition(slow.Measure, slow.Beat, slow.Ticks), TBarPosition(2, 1, 0));
+  EXPECT_EQ((TBarPosition{slow.Measure, slow.Beat, slow.Ticks}), (TBarPosition{2, 1, 0}));
   EXPECT_EQ(slow.Tempo, 60);
   EXPECT_EQ(slow.TempoLongInt, 1000000);
   EXPECT_EQ(song.TimeZone[2].Time, 5999);  // loading puts the closing zone just after the song
@@ -191,9 +191,9 @@ TEST(TempoMap, TextsReadBackByTheirBeatLength) {
 }
 
 TEST(TempoMap, PositionTextsAreThreeFieldsOfDigits) {
-  EXPECT_EQ(ReadPositionText("003.01.240"), TBarPosition(3, 1, 240));
-  EXPECT_EQ(ReadPositionText("0004.02.000"), TBarPosition(4, 2, 0));
-  EXPECT_EQ(ReadPositionText("2147483647.0.00001"), TBarPosition(2147483647, 0, 1));
+  EXPECT_EQ(ReadPositionText("003.01.240"), (TBarPosition{3, 1, 240}));
+  EXPECT_EQ(ReadPositionText("0004.02.000"), (TBarPosition{4, 2, 0}));
+  EXPECT_EQ(ReadPositionText("2147483647.0.00001"), (TBarPosition{2147483647, 0, 1}));
   for (const char* text : {"", "003.01", "003..000", ".01.000", "003.01.", "00x.01.000", "003.01.240lo",
                            "+3.1.0", "3.1.-0", "2147483648.01.000", "003.01.000.0", " 003.01.000",
                            "003.01.000 ", "٣.1.0"})
