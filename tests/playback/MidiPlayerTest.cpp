@@ -500,18 +500,7 @@ TEST_F(InstrumentRouteTest, WithTheSwitchOffOrNothingLoadedEventsStillGoToTheIns
 
 TEST_F(PlayerTest, EveryTestFileThatLoadsPlaysToItsEndEachChannelEventOnceInOrderThenOneBurst) {
   MakePlayer();
-  const QStringList files = QDir(QStringLiteral(LRB_TESTDATA_DIR)).entryList({"*.mid"}, QDir::Files);
-  ASSERT_FALSE(files.isEmpty());
-  int played = 0;
-  for (const QString& name : files) {
-    QFile file(QStringLiteral(LRB_TESTDATA_DIR) + u'/' + name);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    try {
-      song_.LoadSongData(file.readAll(), name);
-    } catch (const EMidiError&) {
-      continue;  // the load message; nothing to play
-    }
-    ++played;
+  const int played = ForEachLoadableTestSong(song_, [&](const QString& name) {
     std::vector<std::vector<QByteArray>> tracks = ChannelMessagesOfTracks(song_);
     output_->Clear();
     Player().Stop();
@@ -533,6 +522,6 @@ TEST_F(PlayerTest, EveryTestFileThatLoadsPlaysToItsEndEachChannelEventOnceInOrde
     EXPECT_EQ(sent, all) << name.toStdString();
     EXPECT_EQ(output_->Events().back().Kind, TRecordedMidi::TKind::Close) << name.toStdString();
     EXPECT_TRUE(SongInvariantsHold(song_)) << name.toStdString();
-  }
+  });
   EXPECT_GT(played, 40);
 }

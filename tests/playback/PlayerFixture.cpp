@@ -1,7 +1,10 @@
 #include "playback/PlayerFixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
+#include "base/MidiError.h"
 #include "platform/VrTimer.h"
 #include "support/SmfBuilder.h"
 
@@ -84,4 +87,24 @@ QByteArray MsSong(const std::function<void(TSmfTrack&)>& events) {
   events(track);
   track.End();
   return file.Bytes();
+}
+
+int ForEachLoadableTestSong(TSongModel& song, const std::function<void(const QString& name)>& play) {
+  const QStringList files = QDir(QStringLiteral(LRB_TESTDATA_DIR)).entryList({"*.mid"}, QDir::Files);
+  int loaded = 0;
+  for (const QString& name : files) {
+    QFile file(QStringLiteral(LRB_TESTDATA_DIR) + u'/' + name);
+    if (!file.open(QIODevice::ReadOnly)) {
+      ADD_FAILURE() << "unreadable: " << name.toStdString();
+      continue;
+    }
+    try {
+      song.LoadSongData(file.readAll(), name);
+    } catch (const EMidiError&) {
+      continue;  // the load message; nothing to play
+    }
+    ++loaded;
+    play(name);
+  }
+  return loaded;
 }

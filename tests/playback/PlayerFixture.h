@@ -53,6 +53,10 @@ QStringList StopBurst();
 // At 500 ticks per quarter and 500000 µs per quarter, one tick is one ms.
 inline constexpr int kMsTicks = 500;
 
+// Loads each test song that loads into `song` in turn and runs `play` with its
+// file name; returns how many loaded.
+int ForEachLoadableTestSong(TSongModel& song, const std::function<void(const QString& name)>& play);
+
 class TSmfTrack;
 // Format 1 at one tick per ms: a tempo track, then `events` as track 1.
 QByteArray MsSong(const std::function<void(TSmfTrack&)>& events);

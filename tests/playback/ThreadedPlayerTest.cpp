@@ -4,8 +4,10 @@
 
 #include <QStringList>
 #include <random>
+#include <thread>
 
 #include "model/SongModel.h"
+#include "platform/AudioBackend.h"
 #include "platform/MidiOutputRecording.h"
 #include "playback/MidiPlayerCore.h"
 #include "playback/PlaybackWindow.h"
@@ -58,6 +60,34 @@ class ThreadedPlayer : public ::testing::Test {
   void LoadDense(int seconds) {
     song_.LoadSongData(DenseSong(seconds), QStringLiteral("dense.mid"));
     ASSERT_TRUE(song_.MidiFileLoaded);
+  }
+  // The program's pipeline on SDL's dummy driver with the synthesizer: set up,
+  // played, and taken down while the song plays or its tail renders.
+  void PlayOnTheDummyDriverAndEnd(bool inTail) {
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    qunsetenv("LYRABEL_AUDIO_SINK");
+    UseAudioBackendForTests(nullptr);  // SDL, chosen afresh
+    const TSoundFontScope fonts({FullSoundFont()});
+    LoadDense(2);
+    song_.Configuration.MidiOutputDeviceName.clear();
+    auto host = std::make_unique<TVSTiHost>(song_, *player_, window_);
+    player_->SetInstrumentHost(host.get());
+    ASSERT_EQ(host->AudioOutDeviceListElm, 1);
+    EXPECT_EQ(host->AudioOutDeviceList[0].Name, QStringLiteral("System audio output device"));
+    ASSERT_TRUE(host->SetupDue());
+    host->SetupVSTi();
+    ASSERT_TRUE(player_->VSTRouteActive());
+    player_->Play();
+    while (player_->State() == psIdle) std::this_thread::yield();  // the driver's blocks start the clock
+    WaitUntilPlayedFor(50);
+    if (inTail) {
+      player_->Stop();
+      while (host->VSTiTimeCounter < 20) std::this_thread::yield();
+    }
+    player_->Shutdown();
+    player_->SetInstrumentHost(nullptr);
+    host.reset();
+    UseAudioBackendForTests(nullptr);
   }
   // Waits on the player's own clock, not on a sleep.
   void WaitUntilPlayedFor(std::int32_t ms) const {
@@ -166,4 +196,10 @@ TEST_F(ThreadedPlayer, ASwitchDuringTheInstrumentsTailAndTheEndAfterItAreSafe) {
   player_->Shutdown();
   player_->SetInstrumentHost(nullptr);
   host.reset();
+}
+
+TEST_F(ThreadedPlayer, OnTheDummyDriverTheProgramEndsWhileTheInstrumentPlays) { PlayOnTheDummyDriverAndEnd(false); }
+
+TEST_F(ThreadedPlayer, OnTheDummyDriverTheProgramEndsWhileTheInstrumentsTailRenders) {
+  PlayOnTheDummyDriverAndEnd(true);
 }

@@ -1,6 +1,14 @@
 #include <QFile>
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "base/Clock.h"
+#include "platform/SoftwareInstrumentFake.h"
 
 #include "playback/PlayerFixture.h"
 #include "playback/VSTiHost.h"
@@ -20,6 +28,10 @@ TManualAudioDevice Device(const char* name, std::int32_t minBuf = 30, bool enabl
   return device;
 }
 
+QByteArray HeldNoteSong() {
+  return MsSong([](TSmfTrack& t) { t.At(0).Program(0, 0).NoteOn(0, 60, 100).At(3000).NoteOff(0, 60); });
+}
+
 class VSTiHostTest : public PlayerTest {
  protected:
   // As at start-up, no output is chosen before the host's.
@@ -31,6 +43,7 @@ class VSTiHostTest : public PlayerTest {
     Player().Shutdown();
     Player().SetInstrumentHost(nullptr);
     host_.reset();
+    UseInstrumentForTests({});
   }
   void MakeHost() {
     host_ = std::make_unique<TVSTiHost>(song_, Player(), window_);
@@ -45,6 +58,23 @@ class VSTiHostTest : public PlayerTest {
     if (host_->SetupDue()) host_->SetupVSTi();
   }
   QString Chosen() const { return song_.Configuration.MidiOutputDeviceName; }
+  // A note held from 0 to 3 s, played on the sink from its first block on.
+  void PlayHeldNoteOnTheSink() {
+    Load(HeldNoteSong());
+    StartWith(TManualAudioBackend::Sink());
+    Player().Play();
+    backend_->Pump(0, 1);
+  }
+  // Ticks song times from..to, one ms apart, while `go` holds; the output pulls
+  // a block every 10 ms. Returns the time after the last tick.
+  std::int32_t PlayFor(std::int32_t from, std::int32_t to, const std::function<bool()>& go = [] { return true; }) {
+    std::int32_t ms = from;
+    for (; ms <= to && go(); ++ms) {
+      TickAt(ms);
+      if (ms % 10 == 0) backend_->Pump(0, 1);
+    }
+    return ms;
+  }
 
   std::shared_ptr<TManualAudioBackend> backend_;
   std::unique_ptr<TAudioBackendScope> backendScope_;
@@ -229,10 +259,7 @@ TEST_F(VSTiHostTest, ANoteIsHeardAfterThePreRollAtItsSongTime) {
   backend_->TakePlayed(0);  // the silence of the set-up, before Play
   ASSERT_EQ(backend_->Pump(0, 1), 1);  // the block that starts the clock
   ASSERT_EQ(Player().State(), psReady);
-  for (int ms = 1; ms <= 1200; ++ms) {
-    TickAt(ms);
-    if (ms % 10 == 0) backend_->Pump(0, 1);
-  }
+  PlayFor(1, 1200);
   const std::vector<float> played = backend_->TakePlayed(0);
   EXPECT_EQ(played.size(), 121u * 441 * 2);
   const std::size_t onset = FirstAudibleFrame(played);
@@ -271,6 +298,207 @@ TEST_F(VSTiHostTest, FloatingPointExceptionsAreMaskedWhileTheHostLives) {
   EXPECT_EQ(fegetexcept(), FE_DIVBYZERO);
   fedisableexcept(FE_ALL_EXCEPT);
   std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+
+// The loudest sample of each 10 ms block of interleaved stereo.
+std::vector<float> BlockPeaks(const std::vector<float>& played) {
+  constexpr std::size_t kBlockSamples = 2 * 441;
+  std::vector<float> peaks;
+  for (std::size_t at = 0; at < played.size(); at += kBlockSamples) {
+    float peak = 0;
+    for (std::size_t i = at; i < std::min(played.size(), at + kBlockSamples); ++i)
+      peak = std::max(peak, std::fabs(played[i]));
+    peaks.push_back(peak);
+  }
+  return peaks;
+}
+
+TEST_F(VSTiHostTest, TheClockStartsOnTheSecondBlockOnceTheTotalLatencyReaches100Ms) {
+  const TSoundFontScope fonts({FullSoundFont()});
+  const struct {
+    std::int32_t DeviceLatency;
+    std::uint32_t Total;
+    int Blocks;
+  } cases[] = {{-1, 41, 1}, {58, 99, 1}, {59, 100, 2}, {60, 101, 2}};
+  for (const auto& c : cases) {
+    PlayerTest::MakePlayer();
+    Load(HeldNoteSong());
+    song_.Configuration.MidiOutputDeviceName.clear();
+    TManualAudioDevice device = Device("Late");
+    device.Info.Latency = c.DeviceLatency;
+    StartWith(std::make_shared<TManualAudioBackend>(std::vector<TManualAudioDevice>{device}));
+    ASSERT_EQ(host_->AudioTotalLatencyTime(), c.Total);
+    Player().Play();
+    for (int block = 1; block < c.Blocks; ++block) {
+      backend_->Pump(0, 1);
+      EXPECT_EQ(Player().State(), psIdle) << c.Total;
+    }
+    backend_->Pump(0, 1);
+    EXPECT_EQ(Player().State(), psReady) << c.Total;
+    const std::int64_t before = host_->AudioMixerBytesCnt;
+    backend_->Pump(0, 10);
+    EXPECT_EQ(host_->AudioMixerBytesCnt - before, 35280) << c.Total;  // 100 ms at 44,100 Hz
+    Player().Stop();
+    Player().SetInstrumentHost(nullptr);
+    host_.reset();
+  }
+}
+
+TEST_F(VSTiHostTest, AStarvedOutputPlaysSilenceCountsOneUnderrunAndResumesWith41MsQueued) {
+  const TSoundFontScope fonts({FullSoundFont()});
+  PlayHeldNoteOnTheSink();
+  PlayFor(1, 200);
+  const TAudioHandle stream = host_->VSTiPutStreamHandle;
+  backend_->TakePlayed(0);
+  ASSERT_EQ(AudioStreamUnderruns(stream), 0);
+
+  backend_->Pump(0, 10);  // 100 ms without a tick
+  const std::vector<float> starved = BlockPeaks(backend_->TakePlayed(0));
+  EXPECT_GT(starved.front(), 0.01f);  // what was queued plays out
+  EXPECT_EQ(starved.back(), 0.0f);
+  EXPECT_EQ(AudioStreamUnderruns(stream), 1);
+
+  const auto queued = [&] { return AudioStreamPutData(stream, nullptr, 0); };
+  const std::int64_t resumeAt = std::int64_t(host_->AudioLatencyBytes);  // 41 ms
+  std::int32_t ms = 301;
+  while (queued() + 360 < resumeAt) TickAt(ms++);
+  ASSERT_LT(queued(), resumeAt);
+  backend_->Pump(0, 1);
+  EXPECT_EQ(BlockPeaks(backend_->TakePlayed(0)).front(), 0.0f);  // still waiting
+  while (queued() < resumeAt) TickAt(ms++);
+  backend_->Pump(0, 1);
+  EXPECT_GT(BlockPeaks(backend_->TakePlayed(0)).front(), 0.01f);
+  EXPECT_EQ(AudioStreamUnderruns(stream), 1);
+}
+
+// The host's tests with a thread of their own beside the test's; these also run
+// under ThreadSanitizer.
+class ThreadedInstrument : public VSTiHostTest {};
+
+// Holds the instrument's rendering, once armed, until opened.
+class TRenderGate {
+ public:
+  void Arm() {
+    const std::lock_guard lock(mutex_);
+    armed_ = true;
+  }
+  void Open() {
+    {
+      const std::lock_guard lock(mutex_);
+      armed_ = false;
+    }
+    changed_.notify_all();
+  }
+  // On the rendering thread.
+  void PassOrWait() {
+    std::unique_lock lock(mutex_);
+    if (!armed_) return;
+    held_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return !armed_; });
+  }
+  void WaitUntilHeld() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return held_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool armed_ = false;
+  bool held_ = false;
+};
+
+// A tail tick still rendering when Play's polls run out: Play waits for it, and
+// nothing of the tail reaches the song's audio.
+TEST_F(ThreadedInstrument, APlayDuringATailTickThatOutlastsThePollsStartsTheSongClean) {
+  const TSoundFontScope fonts({FullSoundFont()});
+  TRenderGate gate;
+  TFakeInstrument* fake = nullptr;
+  UseInstrumentForTests([&](int, const QString&, std::int32_t&) {
+    auto made = std::make_unique<TFakeInstrument>();
+    made->OnRender = [&gate](std::size_t) { gate.PassOrWait(); };
+    fake = made.get();
+    return made;
+  });
+  PlayHeldNoteOnTheSink();
+  ASSERT_NE(fake, nullptr);
+  PlayFor(1, 200);
+  Player().Stop();
+  Player().Stop();  // back at 0: Play sends no chase, which would wait for the tick
+  TickAt(201);  // the tail starts
+  TickAt(202);
+  ASSERT_EQ(Player().State(), psFadeOut);
+  backend_->TakePlayed(0);
+
+  gate.Arm();
+  std::thread tail([&] { TickAt(203); });
+  gate.WaitUntilHeld();
+  int polls = 0;
+  SetSleepForTests([&](std::int32_t sleep) {
+    clock_.Advance(sleep);
+    if (++polls == 11) gate.Open();
+  });
+  Player().Play();
+  tail.join();
+  SetSleepForTests([this](std::int32_t sleep) { clock_.Advance(sleep); });
+  EXPECT_EQ(polls, 11);
+  EXPECT_EQ(host_->VSTiLastPutTime, 0);
+  const std::uint64_t songStart = fake->FramesRendered();
+
+  ASSERT_EQ(backend_->Pump(0, 1), 1);
+  EXPECT_EQ(Player().State(), psReady);
+  PlayFor(1, 160);
+  const std::vector<float> played = backend_->TakePlayed(0);
+  ASSERT_EQ(played.size(), 17u * 441 * 2);
+  const std::size_t preRoll = host_->AudioLatencySamples;
+  for (std::size_t frame = 0; frame < preRoll; ++frame) ASSERT_EQ(played[2 * frame], 0.0f) << frame;
+  for (std::size_t i = 0; i < 4410; ++i)  // the first 100 ms of the song, from its first frame on
+    ASSERT_FLOAT_EQ(played[2 * (preRoll + i)], TFakeInstrument::RampValue(songStart + i)) << i;
+}
+
+TEST_F(ThreadedInstrument, PutFailuresAreWordedOnThePlayerThreadAndShownOnTheGuiThread) {
+  const TSoundFontScope fonts({FullSoundFont()});
+  PlayHeldNoteOnTheSink();
+  EXPECT_FALSE(AudioStreamFree(0x7FFFFFF0));  // this thread's own last code: 5
+  ASSERT_EQ(AudioErrorGetCode(), aeHandle);
+  backend_->FailCall(TAudioCall::StreamPutData, aeMem);
+  std::thread player([&] {
+    for (int ms = 1; ms <= 20; ++ms) TickAt(ms);
+  });
+  player.join();
+  backend_->FailCall(TAudioCall::StreamPutData, 0);
+  EXPECT_TRUE(notes_.Texts().isEmpty());  // nothing is shown from the player thread
+  RunQueued();
+  EXPECT_EQ(notes_.Texts(), QStringList({"\"VSTi Mixer\" PutData: Error \"BASS_ERROR_MEM\""}));
+  EXPECT_EQ(AudioErrorGetCode(), aeHandle);
+}
+
+// Every test song plays 30 s on the instrument, then stops: the tail fades out.
+TEST_F(VSTiHostTest, EveryTestFilePlaysThroughTheInstrumentAndItsTailEndsBelowMinus60Dbfs) {
+  const TSoundFontScope fonts({FullSoundFont()});
+  StartWith(TManualAudioBackend::Sink());
+  ASSERT_TRUE(Player().VSTRouteActive());
+  int audible = 0;  // the square-wave font has a piano and a kit only
+  const int played = ForEachLoadableTestSong(song_, [&](const QString& name) {
+    Player().Play();
+    ASSERT_EQ(backend_->Pump(0, 1), 1) << name.toStdString();
+    const std::int32_t stopped = PlayFor(1, 30000, [&] { return bool(Player().Playing); });
+    Player().Stop();
+    const std::vector<float> song = BlockPeaks(backend_->TakePlayed(0));
+    if (*std::max_element(song.begin(), song.end()) > 0.01f) ++audible;
+    PlayFor(stopped, stopped + 4000, [&] { return Player().State() != psIdle; });
+    const std::vector<float> peaks = BlockPeaks(backend_->TakePlayed(0));
+    ASSERT_GE(peaks.size(), 50u) << name.toStdString();
+    const float last500Ms = *std::max_element(peaks.end() - 50, peaks.end());
+    EXPECT_LT(last500Ms, 0.001f) << name.toStdString();  // -60 dBFS
+    EXPECT_EQ(Player().State(), psIdle) << name.toStdString();
+    RunQueued();
+    EXPECT_TRUE(notes_.Texts().isEmpty()) << name.toStdString();
+  });
+  EXPECT_GT(played, 40);
+  EXPECT_GT(audible, played / 2);
 }
 
 }  // namespace

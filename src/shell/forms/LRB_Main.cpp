@@ -1334,6 +1334,12 @@ std::int32_t TLRB_MainForm::ReadStoredInt(const QString& name, std::int32_t defV
 
 void TLRB_MainForm::ShowVolumeLabel() { L_Volume->show(); }
 
+void TLRB_MainForm::HideVolumeControls() {
+  L_Volume->hide();
+  PanelVolume->hide();
+  PanelVolume->setProperty("Tag", 0);
+}
+
 // --- Keys and tap timing ------------------------------------------------------------------
 
 // A control the user types into keeps the keys that type. The chord editor's

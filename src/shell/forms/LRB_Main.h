@@ -220,6 +220,8 @@ class TLRB_MainForm : public QMainWindow,
   int ReportedWindowsMajorVersion() const override { return WindowsMajorVersion; }
   std::int32_t ReadStoredInt(const QString& name, std::int32_t defValue) override;
   void ShowVolumeLabel() override;
+  // A MIDI port is the output: the volume label and its slider go.
+  void HideVolumeControls();
 
   // The client area (below the menu bar) and the factor of the window's screen.
   QSize ClientSize() const;

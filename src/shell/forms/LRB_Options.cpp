@@ -93,7 +93,7 @@ void TOptionsForm::BuildGeneralTab() {
 
   auto* grid = new QGridLayout(TabGeneral);
   grid->setContentsMargins(8, 6, 8, 6);
-  grid->setVerticalSpacing(4);
+  grid->setVerticalSpacing(2);  // the tallest output group fits the 260-high client
   grid->addWidget(L_CopyrightString, 0, 0);
   grid->addWidget(E_CopyrightString, 0, 1, 1, 2);
   grid->addWidget(L_MelodyChannel, 1, 0);

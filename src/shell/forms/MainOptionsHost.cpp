@@ -1,29 +1,14 @@
 #include "shell/forms/MainOptionsHost.h"
 
-#include <utility>
-#include <vector>
+#include <algorithm>
+#include <span>
 
 #include "model/forms/LRB_EditTempo.h"
-#include "platform/AudioLayer.h"
+#include "playback/forms/LRB_MidiPlayer.h"
+#include "playback/forms/LRB_VSTInstruments.h"
 #include "shell/forms/ApplicationWindows.h"
 #include "shell/forms/LRB_Main.h"
 #include "shell/Settings.h"
-
-namespace {
-
-// The rate a device must open at to take the instrument's audio.
-constexpr int kAudioRate = 44100;
-
-// The enabled devices of the audio layer, numbered from 1 there.
-std::vector<std::pair<int, QString>> EnabledAudioDevices() {
-  std::vector<std::pair<int, QString>> devices;
-  TAudioDeviceInfo info;
-  for (int device = 1; AudioGetDeviceInfo(device, info); ++device)
-    if (info.Enabled) devices.emplace_back(device, info.Name);
-  return devices;
-}
-
-}  // namespace
 
 TSongModel& TMainOptionsHost::Song() { return main_; }
 
@@ -47,34 +32,60 @@ void TMainOptionsHost::PlaybackSpeedChanged() {
 
 void TMainOptionsHost::ChordNamesChanged() { main_.ChordsRewritten(); }
 
-std::vector<TOutputChoice> TMainOptionsHost::MidiOutputs() const { return {}; }
+std::vector<TOutputChoice> TMainOptionsHost::MidiOutputs() const {
+  const TMidiPlayer& player = *windows_.MidiPlayer;
+  std::vector<TOutputChoice> outputs;
+  for (const TDeviceList& entry : std::span(player.MidiOutputList).first(std::size_t(player.MidiOutputListElm)))
+    outputs.push_back({entry.Name, entry.DeviceID, entry.VSTi});
+  return outputs;
+}
 
-void TMainOptionsHost::UseMidiPort(std::int32_t /*deviceId*/) {}
+// Failures of the test opening are ignored: the port may be busy now and free at Play.
+void TMainOptionsHost::UseMidiPort(std::int32_t deviceId) {
+  main_.HideVolumeControls();
+  main_.VSTiLatency = 0;
+  TMidiPlayer& player = *windows_.MidiPlayer;
+  player.UseVSTi = false;
+  player.MidiOutput.Close();
+  player.MidiOutput.SetDeviceID(deviceId);
+  player.MidiOutput.Open();
+  player.MidiOutput.Close();
+}
 
-void TMainOptionsHost::UseInstrument() {}
+void TMainOptionsHost::UseInstrument() {
+  main_.ShowVolumeLabel();
+  main_.VSTiLatency = std::int32_t(windows_.VSTiForm->AudioBufferTime);
+  windows_.MidiPlayer->UseVSTi = true;
+}
 
-// The instrument's host is what finds the instrument; until it runs there is none.
-bool TMainOptionsHost::InstrumentUsable() const { return false; }
+bool TMainOptionsHost::InstrumentUsable() const {
+  const TVSTiForm& host = *windows_.VSTiForm;
+  return !host.VSTinstrum.FileName.isEmpty() && host.AudioOutDeviceListElm > 0;
+}
 
 QStringList TMainOptionsHost::AudioDevices() const {
   QStringList names;
-  for (const auto& [device, name] : EnabledAudioDevices()) names << name;
+  for (const TVSTiHost::TDeviceList& device : windows_.VSTiForm->AudioOutDeviceList) names << device.Name;
   return names;
 }
 
-QString TMainOptionsHost::AudioHint() const { return {}; }
+QString TMainOptionsHost::AudioHint() const { return windows_.VSTiForm->AudioHintString; }
 
-int TMainOptionsHost::AudioDeviceInUse() const { return AudioDevices().indexOf(main_.AudioOutDeviceName); }
+int TMainOptionsHost::AudioDeviceInUse() const {
+  const TVSTiForm& host = *windows_.VSTiForm;
+  const auto& devices = host.AudioOutDeviceList;
+  const auto inUse = std::find_if(devices.begin(), devices.end(), [&](const TVSTiHost::TDeviceList& device) {
+    return device.DeviceID == host.AudioOutDeviceID;
+  });
+  return inUse == devices.end() ? -1 : int(inUse - devices.begin());
+}
 
 bool TMainOptionsHost::SwitchAudioDevice(int index) {
-  const auto devices = EnabledAudioDevices();
-  if (index < 0 || std::size_t(index) >= devices.size()) return false;
-  return AudioInit(devices[std::size_t(index)].first, kAudioRate);
+  TVSTiForm& host = *windows_.VSTiForm;
+  if (index < 0 || std::size_t(index) >= host.AudioOutDeviceList.size()) return false;
+  return host.SwitchAudioDevice(host.AudioOutDeviceList[std::size_t(index)].DeviceID);
 }
 
 QString TMainOptionsHost::StoredAudioDeviceName() const { return main_.AudioOutDeviceName; }
 
-void TMainOptionsHost::AudioDeviceChosen(const QString& name) {
-  main_.AudioOutDeviceName = name;
-  WriteStrToReg(main_.MyRegistry, QStringLiteral("AudioOutDeviceName"), name);
-}
+void TMainOptionsHost::AudioDeviceChosen(const QString& name) { main_.StoreAudioOutDeviceName(name); }

@@ -1,8 +1,11 @@
 #include <QLabel>
+#include <thread>
 
 #include "playback/forms/LRB_MidiPlayer.h"
 #include "playback/forms/LRB_VSTInstruments.h"
 #include "playback/forms/LRB_Wait.h"
+#include "platform/AudioBackend.h"
+#include "platform/VrTimer.h"
 #include "shell/forms/MainWindowFixture.h"
 #include "support/SoundFontBuilder.h"
 
@@ -10,6 +13,34 @@ namespace {
 
 class InstrumentStartUp : public MainWindowTest {
  protected:
+  // The whole program on SDL's dummy driver, the player on its own thread: a
+  // song plays through the instrument, and the program ends while it plays or
+  // while its tail renders.
+  void EndWhileTheInstrumentSounds(bool inTail) {
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    qunsetenv("LYRABEL_AUDIO_SINK");
+    UseAudioBackendForTests(nullptr);  // SDL, chosen afresh
+    TVrTimer::SetThreadsForTests(true);
+    StartProgram();
+    TVSTiForm& host = *Windows().VSTiForm;
+    ASSERT_EQ(host.AudioOutDeviceListElm, 1);
+    host.SetupTimerTimer();
+    TMidiPlayer& player = *Windows().MidiPlayer;
+    ASSERT_TRUE(player.VSTRouteActive());
+    Main().RealTransport = true;
+    Main().DateiOeffnen(WriteSong("song.mid", SongWithLyrics()));
+    Main().Btn_PlayClick();
+    ASSERT_TRUE(player.Playing);
+    while (player.TimePosition() < 50) std::this_thread::yield();  // the driver's blocks run the clock
+    if (inTail) {
+      Main().Btn_StopClick();
+      while (host.VSTiTimeCounter < 20) std::this_thread::yield();
+    }
+    EndProgram();
+    UseAudioBackendForTests(nullptr);
+    qputenv("LYRABEL_AUDIO_SINK", "none");
+  }
+
   TSoundFontScope fonts_{std::vector<std::optional<QByteArray>>{FullSoundFont()}};
 };
 
@@ -54,6 +85,14 @@ TEST_F(InstrumentStartUp, TheStoredSwitchIsTheSettingNotTheLiveOne) {
   EXPECT_TRUE(Main().VSTiEnabled);
   EXPECT_TRUE(Windows().MidiPlayer->VSTRouteActive());
   EndProgram();
+}
+
+TEST_F(InstrumentStartUp, OnTheDummyDriverTheProgramEndsWhileASongPlaysThroughTheInstrument) {
+  EndWhileTheInstrumentSounds(false);
+}
+
+TEST_F(InstrumentStartUp, OnTheDummyDriverTheProgramEndsWhileTheInstrumentsTailRenders) {
+  EndWhileTheInstrumentSounds(true);
 }
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include <QTest>
 #include <functional>
 
+#include "playback/forms/LRB_MidiPlayer.h"
+#include "playback/forms/LRB_VSTInstruments.h"
 #include "shell/forms/LRB_Options.h"
 #include "shell/forms/MainWindowFixture.h"
+#include "support/SoundFontBuilder.h"
 
 namespace {
 
@@ -33,6 +36,80 @@ class OptionsFormTest : public MainWindowTest {
     EndProgram();
     StartProgram();
   }
+};
+
+// A MIDI port whose every open and close, and an audio backend whose every
+// device opening, fails the test while the player reports Playing.
+class TPlayingGuard {
+ public:
+  explicit TPlayingGuard(const std::function<bool()>& playing) : playing_(playing) {}
+  void Check(const char* what) const {
+    if (playing_ && playing_()) ADD_FAILURE() << what << " while the player plays";
+  }
+
+ private:
+  std::function<bool()> playing_;
+};
+
+class TGuardedMidiOutput : public TMidiOutputRecording {
+ public:
+  TGuardedMidiOutput(std::vector<TRecordingDevice> devices, const TPlayingGuard& guard)
+      : TMidiOutputRecording(std::move(devices)), guard_(guard) {}
+  bool Open(int device) override {
+    guard_.Check("a port opened");
+    return TMidiOutputRecording::Open(device);
+  }
+  void Close() override {
+    guard_.Check("a port closed");
+    TMidiOutputRecording::Close();
+  }
+
+ private:
+  const TPlayingGuard& guard_;
+};
+
+class TGuardedAudioBackend : public TManualAudioBackend {
+ public:
+  TGuardedAudioBackend(std::vector<TManualAudioDevice> devices, const TPlayingGuard& guard)
+      : TManualAudioBackend(std::move(devices)), guard_(guard) {}
+  std::unique_ptr<IAudioOutputDevice> Open(int index, int rate, TAudioBlockSource source) override {
+    guard_.Check("an audio device opened");
+    return TManualAudioBackend::Open(index, rate, std::move(source));
+  }
+
+ private:
+  const TPlayingGuard& guard_;
+};
+
+TManualAudioDevice AudioDevice(const char* name) {
+  TManualAudioDevice device;
+  device.Device.Name = QString::fromUtf8(name);
+  return device;
+}
+
+const QString kInstrument = QStringLiteral("VSTi - Roland SC-VA");
+
+// The program with the instrument found: two MIDI ports, two sound devices,
+// the set-up run as 100 ms after start-up.
+class OutputChoiceTest : public OptionsFormTest {
+ protected:
+  OutputChoiceTest() { UseMidiOutputForTests(ports_); }
+  ~OutputChoiceTest() override { EndProgram(); }  // while the devices are there
+  void StartWithInstrument() {
+    StartProgram();
+    Windows().VSTiForm->SetupTimerTimer();
+  }
+  QLabel* VolumeLabel() { return Main().L_Volume; }
+  TMidiPlayer& Player() { return *Windows().MidiPlayer; }
+  bool Playing() { return windows_ && Player().Playing; }
+
+  TPlayingGuard guard_{[this] { return Playing(); }};
+  std::shared_ptr<TGuardedMidiOutput> ports_ = std::make_shared<TGuardedMidiOutput>(
+      std::vector<TRecordingDevice>{{QStringLiteral("Port A")}, {QStringLiteral("Port B")}}, guard_);
+  std::shared_ptr<TGuardedAudioBackend> devices_ = std::make_shared<TGuardedAudioBackend>(
+      std::vector<TManualAudioDevice>{AudioDevice("First"), AudioDevice("Second")}, guard_);
+  TAudioBackendScope devicesScope_{devices_};
+  TSoundFontScope fonts_{std::vector<std::optional<QByteArray>>{FullSoundFont()}};
 };
 
 }  // namespace
@@ -197,4 +274,129 @@ TEST_F(OptionsFormTest, OpeningAgainRaisesWithoutRefilling) {
   EXPECT_EQ(form.E_CopyrightString->text(), "typed");
   form.Btn_Cancel->click();
   EXPECT_EQ(OpenOptions().E_CopyrightString->text(), "");
+}
+
+TEST_F(OptionsFormTest, WithoutASoundDeviceTheInstrumentCannotBeChosen) {
+  StartProgram();
+  TOptionsForm& form = OpenOptions();
+  EXPECT_FALSE(form.CB_VSTiEnabled->isEnabled());
+  EXPECT_EQ(form.CB_MidiOutput->count(), 1);
+  EXPECT_EQ(form.CB_MidiOutput->currentText(), "Recorder");
+  EXPECT_FALSE(form.CB_AudioOutput->isVisibleTo(&form));
+  EXPECT_FALSE(form.L_AudioOutput->isVisibleTo(&form));
+}
+
+TEST_F(OutputChoiceTest, TheDialogListsThePortsTheInstrumentAndTheSoundDevices) {
+  StartWithInstrument();
+  TOptionsForm& form = OpenOptions();
+  EXPECT_TRUE(form.CB_VSTiEnabled->isEnabled());
+  ASSERT_EQ(form.CB_MidiOutput->count(), 3);
+  EXPECT_EQ(form.CB_MidiOutput->itemText(0), "Port A");
+  EXPECT_EQ(form.CB_MidiOutput->itemText(1), "Port B");
+  EXPECT_EQ(form.CB_MidiOutput->currentText(), kInstrument);  // a first start plays through it
+  EXPECT_TRUE(form.CB_AudioOutput->isVisible());
+  EXPECT_TRUE(form.L_AudioOutput->isVisible());
+  EXPECT_EQ(form.CB_AudioOutput->count(), 2);
+  EXPECT_EQ(form.CB_AudioOutput->currentText(), "First");
+  EXPECT_EQ(form.L_AudioOutput->toolTip(), Windows().VSTiForm->AudioHintString);
+  EXPECT_TRUE(form.L_AudioOutput->toolTip().startsWith("BASSInfo.minbuf: 30\r"));
+}
+
+TEST_F(OutputChoiceTest, APortTakesOverAtOnceAndItsNameIsStoredAtOk) {
+  StartWithInstrument();
+  TOptionsForm& form = OpenOptions();
+  ports_->Clear();
+  TakeWrittenNames();
+  Choose(form.CB_MidiOutput, 1);
+  EXPECT_FALSE(Player().UseVSTi);
+  EXPECT_EQ(Main().VSTiLatency, 0);
+  EXPECT_EQ(Player().MidiOutput.DeviceID(), 1);
+  EXPECT_FALSE(VolumeLabel()->isVisible());
+  EXPECT_FALSE(Main().PanelVolume->isVisible());
+  EXPECT_FALSE(form.CB_AudioOutput->isVisible());
+  EXPECT_FALSE(form.L_AudioOutput->isVisible());
+  const std::vector<TRecordedMidi> tried = ports_->Events();
+  ASSERT_EQ(tried.size(), 2u);  // opened and closed again, as a test
+  EXPECT_EQ(tried[0].Kind, TRecordedMidi::TKind::Open);
+  EXPECT_EQ(tried[0].Device, 1);
+  EXPECT_EQ(tried[1].Kind, TRecordedMidi::TKind::Close);
+  EXPECT_TRUE(TakeWrittenNames().isEmpty());  // the name waits for OK
+
+  form.Btn_Close->click();
+  EXPECT_TRUE(TakeWrittenNames().contains("MidiOutputDeviceName"));
+  EXPECT_EQ(StoredString("MidiOutputDeviceName"), "Port B");
+  Restart();
+  Windows().VSTiForm->SetupTimerTimer();
+  EXPECT_EQ(OpenOptions().CB_MidiOutput->currentText(), "Port B");
+  EXPECT_FALSE(Player().UseVSTi);
+  EXPECT_EQ(Player().MidiOutput.DeviceID(), 1);
+}
+
+TEST_F(OutputChoiceTest, TheInstrumentEntryShowsTheAudioChoiceAndTheVolumeBeforeOk) {
+  Stored().Set(QStringLiteral("MidiOutputDeviceName"), TSettingsValue::String(QStringLiteral("Port A")));
+  StartWithInstrument();
+  ASSERT_FALSE(Player().UseVSTi);
+  TOptionsForm& form = OpenOptions();
+  EXPECT_FALSE(form.CB_AudioOutput->isVisible());
+  EXPECT_FALSE(VolumeLabel()->isVisible());
+  const int groupHeight = form.GB_MidiOutput->height();
+  Choose(form.CB_MidiOutput, 2);
+  EXPECT_TRUE(form.CB_AudioOutput->isVisible());
+  EXPECT_TRUE(form.L_AudioOutput->isVisible());
+  EXPECT_GT(form.GB_MidiOutput->height(), groupHeight);
+  EXPECT_TRUE(VolumeLabel()->isVisible());
+  EXPECT_TRUE(Player().VSTRouteActive());
+  EXPECT_EQ(Main().VSTiLatency, 41);
+  form.Btn_Cancel->click();  // the choice stays in effect, its name unstored
+  EXPECT_TRUE(Player().UseVSTi);
+  EXPECT_EQ(StoredString("MidiOutputDeviceName"), "Port A");
+}
+
+TEST_F(OutputChoiceTest, ASoundDeviceIsStoredAtOnceWhenTheSwitchSucceeds) {
+  StartWithInstrument();
+  TOptionsForm& form = OpenOptions();
+  TakeWrittenNames();
+  Choose(form.CB_AudioOutput, 1);
+  EXPECT_EQ(TakeWrittenNames(), QStringList{"AudioOutDeviceName"});
+  EXPECT_EQ(StoredString("AudioOutDeviceName"), "Second");
+  EXPECT_EQ(Main().AudioOutDeviceName, "Second");
+  EXPECT_EQ(Windows().VSTiForm->AudioOutDeviceID, 2);
+  EXPECT_TRUE(devices_->IsStarted(1));
+  EXPECT_FALSE(devices_->IsOpen(0));
+  form.Btn_Cancel->click();
+  Restart();
+  EXPECT_EQ(OpenOptions().CB_AudioOutput->currentText(), "Second");
+}
+
+TEST_F(OutputChoiceTest, AFailedSwitchShowsItsMessageAndKeepsTheDeviceInUse) {
+  StartWithInstrument();
+  TOptionsForm& form = OpenOptions();
+  TakeWrittenNames();
+  devices_->FailCall(TAudioCall::MixerCreate, aeMem);
+  Choose(form.CB_AudioOutput, 1);
+  EXPECT_EQ(notes_.Texts(), QStringList{"ERR: Creating mixer stream: Error \"BASS_ERROR_MEM\""});
+  EXPECT_EQ(form.CB_AudioOutput->currentText(), "First");
+  EXPECT_TRUE(TakeWrittenNames().isEmpty());
+  EXPECT_EQ(Main().AudioOutDeviceName, "First");
+  EXPECT_TRUE(devices_->IsStarted(0));
+}
+
+// The guards fail the test should a port or a device change under a playing song.
+TEST_F(OutputChoiceTest, EveryOutputChangeStopsAPlayingSongFirstAndNothingResumesIt) {
+  StartWithInstrument();
+  TOptionsForm& form = OpenOptions();
+  const std::function<void()> changes[] = {
+      [&] { Choose(form.CB_MidiOutput, 0); },
+      [&] { Choose(form.CB_MidiOutput, 2); },
+      [&] { Choose(form.CB_AudioOutput, 1); },
+  };
+  for (const auto& change : changes) {
+    Main().Btn_PlayClick();
+    ASSERT_TRUE(Playing());
+    Main().Calls.clear();
+    change();
+    EXPECT_FALSE(Playing());
+    EXPECT_EQ(Main().Calls, QStringList{"stop"});
+  }
+  EXPECT_EQ(Windows().VSTiForm->AudioOutDeviceID, 2);
 }
