@@ -18,9 +18,8 @@ class TSongModel;
 // (chord lines over the lyric lines, only the chord lines editable) or as the
 // position list, one line per chord with its position text and its name.
 // Non-modal; OK writes what was changed, every other way of closing leaves the
-// song untouched. It
-// takes its place and client size from the settings when it is created, so
-// that closing writes back what was read.
+// song untouched. It takes its place and client size from the settings when it
+// is created, so that closing writes back what was read.
 class TXFChordsForm : public QDialog {
   Q_OBJECT
 
