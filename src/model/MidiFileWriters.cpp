@@ -343,16 +343,14 @@ bool IsEmptyLyricsTrack(const TMyTrack& track) {
   return (text == "Lyrics" || text == "Koevrant") && HoldsOnlyPortNameAndEnd(track);
 }
 
-// A song of empty "Lyrics" tracks alone still keeps its own: a file without a
-// track would not open again.
+// The first track is written whatever it holds: tempo and time signatures are
+// read from the first track alone, so without it the song would open timed by
+// the next one; and a file without a track would not open again.
 TFormat1File TrackByTrack(const TSongModel& song) {
   TFormat1File result;
   TMidiFileEncoder file(1, song.SourceTimeBase);
-  const bool onlyEmptyLyrics =
-      std::all_of(song.MidiTrack.begin(), song.MidiTrack.end(), IsEmptyLyricsTrack);
   for (const TMyTrack& track : song.MidiTrack) {
-    const bool keptAlone = onlyEmptyLyrics && &track == &song.MidiTrack.back();
-    if (IsEmptyLyricsTrack(track) && !keptAlone) continue;
+    if (&track != &song.MidiTrack.front() && IsEmptyLyricsTrack(track)) continue;
     file.PutTrack(track.TrkFirstEvent);
     for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
       if (IsMetaEvent(*e, kLyricMetaType) && TextOf(*e).contains('_'))

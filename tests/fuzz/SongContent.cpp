@@ -81,9 +81,12 @@ TSongContent ContentOf(const TSongModel& song) {
     content.Chords.push_back(
         {chord.Position, chord.ChordOrgTone, chord.ChordIndex, chord.BassOrgTone, chord.BassIndex});
   }
+  // The tempo that plays: an entry put in front at tick 0 of a first tempo
+  // change far from the start plays at 120 BPM, though it keeps that change's
+  // value as read.
   for (std::int32_t i = 0; i < song.TempoArrayElements; ++i) {
     const TTempo& tempo = song.TempoArray.at(std::size_t(i));
-    content.Tempi.push_back({tempo.SongPosition, tempo.OriginalTempoLongint});
+    content.Tempi.push_back({tempo.SongPosition, tempo.TempoLongInt});
   }
   for (std::int32_t i = 0; i < song.TimeSignElements; ++i) {
     const TTimeSign& meter = song.TimeSignature.at(std::size_t(i));

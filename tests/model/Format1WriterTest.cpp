@@ -355,6 +355,21 @@ TEST(TrackByTrackForm, LyricsTracksAreLeftOutOnlyWhenTheyAddNothing) {
   EXPECT_EQ(Names(Format1File(song)), QByteArrayList({"", "Lyrics"}));
 }
 
+TEST(TrackByTrackForm, AnEmptyLyricsTrackInFrontStaysAndTheSongKeepsItsTempo) {
+  TSmfFile source(1, 96);
+  source.AddTrack().Name("Lyrics").End();
+  source.AddTrack().Tempo(600000).NoteOn(0, 60, 100).At(96).NoteOff(0, 60).End();
+  TSongModel song;
+  LoadFixture(song, source.Bytes());
+  ASSERT_EQ(song.TempoArray[0].TempoLongInt, 500000);  // the second track's tempo does not count
+  const QByteArray bytes = EncodeFormat1(song).Bytes;
+  EXPECT_EQ(Names(ParseWrittenFile(bytes)), QByteArrayList({"Lyrics", ""}));
+  TSongModel reopened;
+  LoadFixture(reopened, bytes);
+  EXPECT_EQ(reopened.TempoArray[0].TempoLongInt, 500000);
+  EXPECT_EQ(EncodeFormat1(reopened).Bytes, bytes);
+}
+
 TEST(TrackByTrackForm, ASavedLyricTakesTheBlankItsFileHolds) {
   TSmfFile source(1, 96);
   source.AddTrack().Tempo(500000).NoteOn(0, 60, 100).Lyric("Hel_lo").At(96).NoteOff(0, 60).End();
