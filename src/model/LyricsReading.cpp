@@ -65,6 +65,13 @@ QString TextOf(const QByteArray& data) {
   return DecodeWin1252(nul < 0 ? data : data.first(nul));
 }
 
+// A text of blanks and "_" alone is read as the blank line it is: the writers
+// turn every "_" into the blank it stands for, so as a syllable it would be
+// gone the next time the song opens.
+bool StandsForBlanks(const QString& text) {
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' ' || c == u'_'; });
+}
+
 void Empty(TypMidiEvent& node) {
   node.Meta.clear();
   node.DLength = 0;
@@ -122,7 +129,7 @@ class TLyricsWalk {
     ReplaceLineFeeds(node);
     tick_ = node.Position;
     const QString text = TextOf(node.Meta);
-    if (IsCopyrightLine(text) || isBlankLine(text)) {
+    if (IsCopyrightLine(text) || StandsForBlanks(text)) {
       if (entries_.empty()) dropNextLineBreak_ = true;
       return false;
     }
@@ -198,14 +205,14 @@ class TLyricsWalk {
     dropNextLineBreak_ = false;
     if (text.contains(u'\r'))
       ReadLines(text);
-    else if (!isBlankLine(text))
+    else if (!StandsForBlanks(text))
       Append(text, tick_);
   }
 
   // "/" starts a new line, a backslash a new paragraph; the first entry of the
   // list starts no line.
   void ReadNewLine(const QString& rest) {
-    if (isBlankLine(rest)) return AppendLineBreak(tick_);
+    if (StandsForBlanks(rest)) return AppendLineBreak(tick_);
     if (!entries_.empty()) AppendLineBreak(CheckedSub(tick_, kSyllableGap));
     ReadText(rest);
   }
@@ -264,9 +271,14 @@ void SpaceEntries(AHyphens& entries) {
   }
 }
 
-void DropBlankBeforeLineBreaks(AHyphens& entries) {
-  for (std::size_t k = 1; k < entries.size(); ++k)
-    if (IsLineBreak(entries[k]) && entries[k - 1].Text.endsWith(u' ')) entries[k - 1].Text.chop(1);
+// No word ends before a line break, however many blanks a text put there,
+// and no "_" stands there for a blank.
+void DropBlanksBeforeLineBreaks(AHyphens& entries) {
+  for (std::size_t k = 1; k < entries.size(); ++k) {
+    if (!IsLineBreak(entries[k])) continue;
+    QString& before = entries[k - 1].Text;
+    while (before.endsWith(u' ') || before.endsWith(u'_')) before.chop(1);
+  }
 }
 
 // The line breaks of an empty line (two or three in a row) lie just before
@@ -314,7 +326,7 @@ void Shape(AHyphens& entries, bool karaoke) {
   if (entries.size() < kFewestEntries) return entries.clear();
   if (karaoke) MoveLeadingBlanks(entries);
   SpaceEntries(entries);
-  DropBlankBeforeLineBreaks(entries);
+  DropBlanksBeforeLineBreaks(entries);
   PlaceParagraphBreaks(entries);
   JoinNumbers(entries);
 }

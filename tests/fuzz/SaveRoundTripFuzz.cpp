@@ -70,9 +70,10 @@ TSongContent Comparable(TSongContent content, std::int32_t sharedEnd) {
 
 // Opening reads the text events of one track as karaoke lyrics when it has
 // five or more and the song has no lyric events. Format 0 writes every track
-// into one, so a song without syllables whose text events lie in several
-// tracks may open again with syllables made of all of them; saved once more,
-// they are the song's lyric events and stay.
+// into one, and the spread form every track's texts into the first channel's,
+// so a song without syllables whose text events lie in several tracks may open
+// again with syllables made of all of them; saved once more, they are the
+// song's lyric events and stay.
 bool TextsMayBecomeSyllables(const TSongModel& song, const TSongContent& content) {
   if (!content.Syllables.empty()) return false;
   std::size_t tracks = 0, texts = 0;
@@ -87,8 +88,9 @@ bool TextsMayBecomeSyllables(const TSongModel& song, const TSongContent& content
 }
 
 // Opening takes tempo and time signatures from the first track alone. Format 0
-// writes every track into one, so those that other tracks hold count once the
-// saved song opens again: its tempo and metre are not the ones compared.
+// writes every track into one, and the spread form every track's tempo and
+// metre into its conductor track, so those that other tracks hold count once
+// the saved song opens again: its tempo and metre are not the ones compared.
 bool TimingOutsideTheFirstTrack(const TSongModel& song) {
   constexpr std::int16_t kTempo = 0x51, kTimeSignature = 0x58;
   for (std::size_t t = 1; t < song.MidiTrack.size(); ++t)
@@ -106,7 +108,8 @@ void Reopen(TSongModel& song, const QByteArray& saved, int format) {
   CheckInvariants(song, StepName(format));
 }
 
-// What a format 0 file may give that the song did not: syllables from the text
+// What a file that gathers the tracks' events (format 0, or format 1 spread over
+// channel tracks) may give that the song did not: syllables from the text
 // events of several tracks, tempo and metre from tracks after the first.
 struct TMerged {
   bool TextsMayBecomeSyllables = false;
@@ -149,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::optional<QByteArray> format0 = Saved(song, 0);
   const std::optional<QByteArray> format1 = Saved(song, 1);
   const TMerged merged{TextsMayBecomeSyllables(song, content), TimingOutsideTheFirstTrack(song)};
+  const bool spread = Format1FormOf(song) == TFormat1Form::Spread;
   if (format0) CheckSavedSong(song, 0, *format0, content, merged);
-  if (format1) CheckSavedSong(song, 1, *format1, content, {});
+  if (format1) CheckSavedSong(song, 1, *format1, content, spread ? merged : TMerged{});
   return 0;
 }

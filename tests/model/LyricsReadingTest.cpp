@@ -182,6 +182,23 @@ TEST(ReadLyrics, GivesTheEntriesOfTheEvents) {
         {800, L, "e"}},
        {},
        {{"T", 108}, {"ab", 480}, {"c", 600}, {"d", 700}, {"e", 800}}},
+      // The writers turn "_" into a blank: as a syllable it would be gone
+      // the next time the song opens.
+      {"underscores and blanks alone are a blank line",
+       {{0, L, "T"}, {100, L, "___"}, {150, L, "_ _"}, {480, L, "a"}, {600, L, "/__"}, {700, L, "b"},
+        {800, L, "c"}},
+       {},
+       {{"T", 108}, {"a", 480}, {"\r", 600}, {"b", 700}, {"c", 800}}},
+      {"every blank and underscore before a line break goes",
+       {{0, T, "@TOur Song  "}, {480, T, "\\Hel"}, {600, T, "lo"}, {700, T, "world _"}, {960, T, "/next"}},
+       {},
+       {{"Our Song", 108},
+        {"\r", 476},
+        {"Hel", 480},
+        {"lo", 600},
+        {"world", 700},
+        {"\r", 956},
+        {"next", 960}}},
       // Every line of a text is read as an event of its own would be, since
       // writing the syllables back makes one of it.
       {"the lines of a text and of a slash line",
