@@ -199,7 +199,8 @@ class TLyricsWalk {
       text.removeIf(dropped);
       song_.TextChanged = true;
     }
-    if (karaoke_ && text.size() > 1 && text[0] == u' ' && text[1] == u'\\') text.remove(0, 1);
+    if (karaoke_ && text.size() > 1 && text[0] == u' ' && (text[1] == u'\\' || text[1] == u'/'))
+      text.remove(0, 1);
     if (text.startsWith(u'%')) return;
     if (text.startsWith(u'/') || text.startsWith(u'\\')) return ReadNewLine(text.mid(1));
     dropNextLineBreak_ = false;
@@ -251,12 +252,14 @@ void DropLeadingLineBreaks(AHyphens& entries) {
 }
 
 // Karaoke texts start a word with its blank; the blank belongs at the end of
-// the syllable before, and a line break takes none.
+// the syllable before, and a line break takes none. A blank before "%" stays:
+// without it the syllable would be a comment the next time the song opens.
 void MoveLeadingBlanks(AHyphens& entries) {
   for (std::size_t k = 2; k < entries.size(); ++k) {
     QString& before = entries[k - 1].Text;
     QString& text = entries[k].Text;
-    if (before.isEmpty() || !text.startsWith(u' ') || before.endsWith(u' ')) continue;
+    if (before.isEmpty() || !text.startsWith(u' ') || before.endsWith(u' ') || text.startsWith(u" %"))
+      continue;
     text.remove(0, 1);
     if (before != kLineBreakText) before += u' ';
   }
