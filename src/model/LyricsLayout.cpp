@@ -229,12 +229,6 @@ void AssignChords(AHyphenArr& list, const AHyphenArr& chords, std::int64_t a, co
     if (const auto target = nearest.At(chord.SongPosition + a)) AssignChord(list, *target, chord.Chord);
 }
 
-void PlaceInTime(THyphens& entry, const TSongModel& song) {
-  TSongModel::TTickPlace place = song.PlaceOfTick(entry.SongPosition);
-  entry.MTC = std::move(place.MTC);
-  entry.TimePosition = place.Ms;
-}
-
 // Entries 0 .. count - 1 of the list as the song's new syllables, with the
 // closing entry behind them.
 AHyphens WrittenSyllables(const AHyphenArr& list, std::size_t count, const TSongModel& song) {
@@ -243,7 +237,7 @@ AHyphens WrittenSyllables(const AHyphenArr& list, std::size_t count, const TSong
     THyphens& entry = syllables[k];
     entry.SongPosition = entry.UndoSongPosition = list[k].SongPosition;
     entry.Text = list[k].Text;
-    PlaceInTime(entry, song);
+    PlaceSyllable(song, entry);
   }
   THyphens& closing = syllables[count];
   closing.Text = kLineBreakText;
@@ -264,12 +258,11 @@ void AppendPair(QStringList& lines, const QString& chordLine, const QString& lyr
   lines << (isBlankLine(chordLine) ? QString() : chordLine) << lyricLine;
 }
 
-
 // The display list timed, its bar-line entries marked and repeated every
 // measure up to the next one, and its closing entry.
 AHyphens FinishedDisplay(AHyphens entries, const TSongModel& song) {
   for (THyphens& entry : entries) {
-    PlaceInTime(entry, song);
+    PlaceSyllable(song, entry);
     entry.UVertLine = entry.Text.startsWith(u'|') && SixthCharacterIsOne(entry.MTC) ? 1 : 0;
   }
   AHyphens display;
@@ -283,14 +276,14 @@ AHyphens FinishedDisplay(AHyphens entries, const TSongModel& song) {
       for (std::int64_t c = 0; c < copies; ++c) {
         THyphens copy = display.back();
         copy.SongPosition = Narrow(copy.SongPosition + measure);
-        PlaceInTime(copy, song);
+        PlaceSyllable(song, copy);
         display.push_back(std::move(copy));
       }
     }
     display.push_back(std::move(entry));
   }
   THyphens closing = DisplayEntry(-1, std::int64_t(song.MaxSongPosition) + kClosingEntryDistance, kLineBreakText);
-  PlaceInTime(closing, song);
+  PlaceSyllable(song, closing);
   display.push_back(std::move(closing));
   return display;
 }

@@ -340,11 +340,9 @@ bool SyncedByLines(const AHyphens& entries) {
   return breaks >= std::int64_t(entries.size()) / 3;
 }
 
-
 void SetTimes(const TSongModel& song, AHyphens& entries, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) entries[i].TimePosition = song.TickToMs(entries[i].SongPosition);
 }
-
 
 }  // namespace
 
@@ -366,6 +364,12 @@ QString WithPlainApostrophes(QString text) {
   for (QChar& c : text)
     if (isApostrophe(c)) c = u'\'';
   return text;
+}
+
+void PlaceSyllable(const TSongModel& song, THyphens& entry) {
+  TSongModel::TTickPlace place = song.PlaceOfTick(entry.SongPosition);
+  entry.MTC = std::move(place.MTC);
+  entry.TimePosition = place.Ms;
 }
 
 bool isBlankLine(const QString& text) {
@@ -408,9 +412,7 @@ void CompleteLoadedSyllables(TSongModel& song) {
   for (std::size_t i = 1; i < std::size_t(count); ++i)
     if (IsLineBreak(list[i])) list[i].SongPosition = CheckedAdd(list[i - 1].SongPosition, kSyllableGap);
   for (std::size_t i = 0; i < std::size_t(count); ++i) {
-    TSongModel::TTickPlace place = song.PlaceOfTick(list[i].SongPosition);
-    list[i].MTC = std::move(place.MTC);
-    list[i].TimePosition = place.Ms;
+    PlaceSyllable(song, list[i]);
     list[i].Text = WithPlainApostrophes(std::move(list[i].Text));
   }
 }

@@ -30,6 +30,9 @@ bool isBlankLine(const QString& text);
 // apostrophe (U+00B4, U+0060, U+201A, U+2018, U+2019) replaced by "'".
 QString WithPlainApostrophes(QString text);
 
+// The entry's position text and time from its tick, the zone found once.
+void PlaceSyllable(const TSongModel& song, THyphens& entry);
+
 // The entry's time from its tick; an entry whose time cannot be computed
 // keeps the time it has.
 void SetSyllableTime(const TSongModel& song, THyphens& syllable);
