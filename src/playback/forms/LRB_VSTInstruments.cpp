@@ -26,8 +26,10 @@ TVSTiForm::TVSTiForm(TSongModel& song, TMidiPlayerCore& player, IPlaybackWindow&
   if (SetupDue()) SetupTimer.start();
 }
 
+// Runs once: a second call, as when the timer fired first, adds no second instrument entry.
 void TVSTiForm::SetupTimerTimer() {
   SetupTimer.stop();
+  if (!SetupDue()) return;
   const THourglass busy;
   SetupVSTi();
 }

@@ -63,7 +63,8 @@ TEST_F(InstrumentStartUp, WithADeviceTheSetUpChoosesTheInstrumentOnAFirstStart) 
   TVSTiForm& host = *Windows().VSTiForm;
   EXPECT_EQ(TakeWrittenNames(), QStringList({"AudioOutDeviceName"}));
   EXPECT_EQ(StoredString("AudioOutDeviceName"), QStringLiteral("Manual sink"));
-  ASSERT_TRUE(host.SetupTimer.isActive());
+  // On a slow machine the timer may have fired while the windows came up.
+  ASSERT_TRUE(host.SetupTimer.isActive() || !host.SetupDue());
   host.SetupTimerTimer();
   EXPECT_FALSE(Windows().WaitForm->isVisible());
   EXPECT_EQ(Main().Configuration.MidiOutputDeviceName, QStringLiteral("VSTi - Roland SC-VA"));
@@ -72,6 +73,19 @@ TEST_F(InstrumentStartUp, WithADeviceTheSetUpChoosesTheInstrumentOnAFirstStart) 
   EXPECT_TRUE(Main().findChild<QLabel*>(QStringLiteral("L_Volume"))->isVisible());
   EXPECT_TRUE(notes_.Texts().isEmpty());
   EndProgram();  // while the device is there
+}
+
+TEST_F(InstrumentStartUp, TheSetUpRunsOnceHoweverOftenItIsCalled) {
+  const TAudioBackendScope sink(TManualAudioBackend::Sink());
+  StartProgram();
+  TVSTiForm& host = *Windows().VSTiForm;
+  host.SetupTimerTimer();
+  host.SetupTimerTimer();
+  const TMidiPlayer& player = *Windows().MidiPlayer;
+  ASSERT_EQ(player.MidiOutputListElm, 2);  // the recorder and the instrument
+  EXPECT_EQ(player.MidiOutputList[1].Name, QStringLiteral("VSTi - Roland SC-VA"));
+  EXPECT_FALSE(host.SetupTimer.isActive());
+  EndProgram();
 }
 
 // Only the settings dialog changes what the next start reads; the live switch stays.
