@@ -409,7 +409,7 @@ TEST(MidiReader, ChordMessagesBecomeXFChordEvents) {
   }
 }
 
-TEST(MidiReader, XFChordEventsAreRespelledCountedAndDoNotExtendTheSong) {
+TEST(MidiReader, XFChordEventsAreRespelledAndCounted) {
   TSmfFile file(1, 96);
   file.AddTrack().At(10).NoteOn(0, 60, 1).At(20).XFChord(0x24, 0, 0x43, 0).End();
   file.AddTrack().At(30).XFChord(0x31, 1).SeqSpecific(Bytes({0x43, 0x7B, 0x01, 0x31})).End();
@@ -420,7 +420,7 @@ TEST(MidiReader, XFChordEventsAreRespelledCountedAndDoNotExtendTheSong) {
   EXPECT_EQ(song.XF_Counter, 2);
   EXPECT_TRUE(song.XF_Present);
   EXPECT_EQ(song.XF_TrackNb, 1);
-  EXPECT_EQ(song.MaxSongPosition, 10);
+  EXPECT_EQ(song.MaxSongPosition, 30);  // the last End of Track
   EXPECT_EQ(song.MidiTrack[1].TrkEventCounter, 2);
   EXPECT_EQ(StoredEvents(song, 1).size(), 2u);
 }
@@ -445,16 +445,28 @@ TEST(MidiReader, SongEndsAtTheLastEventThatExtendsIt) {
       {"key signature", Bytes({0xFF, 0x59, 0x02, 0, 0}), false},
       {"XF chord", Bytes({0xFF, 0x7F, 0x07, 0x43, 0x7B, 0x01, 0x31, 0, 0x7F, 0x7F}), false},
   };
+  // A chunk that ends without an End of Track ends where its events say.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TSmfFile file(0, 96);
     QByteArray late = VarLen(5000);
     late.append(c.event);
-    file.AddTrack().At(960).NoteOff(0, 60).Raw(late).Raw({0x83, 0x60, 0xFF, 0x2F, 0x00});
+    file.AddTrack().At(960).NoteOff(0, 60).Raw(late);
     const TSongModel song = DecodedSong(file.Bytes());
     EXPECT_TRUE(ChainInvariantsHold(song));
     EXPECT_EQ(song.MaxSongPosition, c.extends ? 5960 : 960);
   }
+}
+
+// Every track lasts up to its End of Track, sounding or not: the song ends at
+// the last one, and a saved song opens again as long as it was.
+TEST(MidiReader, SongEndsAtTheLastEndOfTrack) {
+  TSmfFile file(1, 96);
+  file.AddTrack().At(10).Tempo(500000).At(2000).End();
+  file.AddTrack().NoteOn(0, 60, 100).At(960).NoteOff(0, 60).At(1500).End();
+  const TSongModel song = DecodedSong(file.Bytes());
+  EXPECT_TRUE(ChainInvariantsHold(song));
+  EXPECT_EQ(song.MaxSongPosition, 2000);
 }
 
 TEST(MidiReader, KeySignaturesFillTheirEntriesInOrder) {

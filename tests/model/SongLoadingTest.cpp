@@ -114,7 +114,9 @@ TEST(SongLoading, FillsInTempoAndMetreOfASongWithoutThem) {
   EXPECT_EQ(song.SongLength, 1000);
 }
 
-TEST(SongLoading, SongEndsWithItsLastNote) {
+// The song lasts as long as its tracks say: a tempo change and a closing
+// silence after the last note are part of it.
+TEST(SongLoading, SongEndsWithItsLastEndOfTrack) {
   TSmfFile file(1, 480);
   file.AddTrack().Tempo(500000).At(960).XFChord(0x31, 0).At(1440).Tempo(250000)
       .At(1920).KeySig(0, 0).At(5000).End();
@@ -122,13 +124,14 @@ TEST(SongLoading, SongEndsWithItsLastNote) {
   TSongModel song;
   song.LoadSongData(file.Bytes(), QStringLiteral("end.mid"));
   EXPECT_TRUE(SongInvariantsHold(song));
-  EXPECT_EQ(song.MaxSongPosition, 480);
-  EXPECT_EQ(song.SongLength, 500);
+  EXPECT_EQ(song.MaxSongPosition, 5000);
+  EXPECT_EQ(song.SongLength, 1500 + 1854);  // 1440 ticks at 120 BPM, 3560 at 240
 }
 
 TEST(SongLoading, EventsBehindTheSongAreTimedBeforeTheClosingZonesGetTheSongLength) {
+  // A chunk without an End of Track: the key signature does not make the song longer.
   TSmfFile file(0, 24);  // 20.833 ms per tick
-  file.AddTrack().Tempo(500000).NoteOn(0, 60, 1).At(24).NoteOff(0, 60).At(48).KeySig(0, 0).End();
+  file.AddTrack().Tempo(500000).NoteOn(0, 60, 1).At(24).NoteOff(0, 60).At(48).KeySig(0, 0);
   TSongModel song;
   song.LoadSongData(file.Bytes(), QStringLiteral("late.mid"));
   EXPECT_TRUE(SongInvariantsHold(song));
