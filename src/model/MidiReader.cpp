@@ -122,7 +122,7 @@ void ReadTrackChunk(TMidiReadCursor& cursor, bool keepRunningStatus, OnEvent&& o
   if (!cursor.ReadTag("MTrk"))
     RaiseMidiError(QStringLiteral("Fehler im TrackHeader - 1!"),
                    QStringLiteral("Error in TrackHeader - 1!"));
-  const std::int64_t chunkEnd = chunkStart + std::int64_t(cursor.ReadUInt32()) + 8;
+  const std::int64_t chunkEnd = chunkStart + cursor.ReadChunkLength() + 8;
   TEventReader events(cursor, keepRunningStatus);
   while (cursor.Position() < chunkEnd) {
     const TFileEvent event = events.Next();

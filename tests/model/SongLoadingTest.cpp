@@ -154,7 +154,14 @@ TEST(SongLoading, RefusesWithTheLoadMessage) {
   const QString subfolder = folder.filePath(QStringLiteral("folder.mid"));
   ASSERT_TRUE(QDir().mkdir(subfolder));
   TSmfFile endless(0, 96);
-  endless.AddTrack().Delta(0x7FFFFFFF).NoteOn(0, 60, 1).End();  // nothing fits behind it
+  TSmfTrack& endlessTrack = endless.AddTrack();
+  for (int i = 0; i < 8; ++i) endlessTrack.Delta(0x0FFFFFFF).NoteOn(0, 60, 1);  // the largest deltas
+  endlessTrack.Delta(7).NoteOn(0, 61, 1).End();  // at 2^31 - 1: nothing fits behind it
+  // What no save could write back: a delta of five bytes, a chunk length beyond 31 bits.
+  TSmfFile fiveByteDelta(0, 96);
+  fiveByteDelta.AddTrack().Raw({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100}).End();
+  TSmfFile hugeChunk(0, 96);
+  hugeChunk.AddTrack().NoteOn(0, 60, 100).End().LengthOverride = 0xFFFFFFFF;
 
   struct Case {
     const char* what;
@@ -172,6 +179,10 @@ TEST(SongLoading, RefusesWithTheLoadMessage) {
       {"folder", [&](TSongModel& s) { s.LoadSongFile(subfolder); }, QStringLiteral("folder.mid")},
       {"song ends at 2^31 - 1", [&](TSongModel& s) { s.LoadSongData(endless.Bytes(), "/x/endless.mid"); },
        QStringLiteral("endless.mid")},
+      {"delta of five bytes", [&](TSongModel& s) { s.LoadSongData(fiveByteDelta.Bytes(), "/x/five.mid"); },
+       QStringLiteral("five.mid")},
+      {"chunk length FFFFFFFF", [&](TSongModel& s) { s.LoadSongData(hugeChunk.Bytes(), "/x/huge.mid"); },
+       QStringLiteral("huge.mid")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
