@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lyrics/TextCleanUp.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
 
@@ -18,11 +19,6 @@ THyphens EntryOf(const QString& text) {
   THyphens entry;
   entry.Text = text;
   return entry;
-}
-
-QString WithoutTrailingBlanks(QString text) {
-  while (text.endsWith(u' ')) text.chop(1);
-  return text;
 }
 
 QString WithoutLeading(QString text, QChar c) {
