@@ -353,7 +353,7 @@ TFormat1File TrackByTrack(const TSongModel& song) {
     if (&track != &song.MidiTrack.front() && IsEmptyLyricsTrack(track)) continue;
     file.PutTrack(track.TrkFirstEvent);
     for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
-      if (IsMetaEvent(*e, kLyricMetaType) && TextOf(*e).contains('_'))
+      if (WritesUnderscoresAsBlanks(*e))
         result.LyricsWithUnderscores.push_back(e);
   }
   result.Bytes = file.Finish();
