@@ -166,8 +166,8 @@ QString EscapedSyllable(const QString& text) {
 
 QString UnescapedSyllable(const QString& text) {
   QString unescaped = text;
-  unescaped.replace(u'_', u' ').replace(u'=', u'-');
-  return unescaped;
+  if (!IsBarMarker(unescaped)) unescaped.replace(u'_', u' ');
+  return unescaped.replace(u'=', u'-');
 }
 
 std::int32_t CaretSyllable(const AHyphens& display, std::int32_t displayCount,

@@ -213,6 +213,16 @@ TEST(EditedPlainText, TheArtistLineComesAndGoesWithoutMovingTheLyrics) {
   }
 }
 
+TEST_F(EditedText, ABarMarkerTypedOnALineOfItsOwnStaysOne) {
+  QStringList lines = PlainLines();
+  lines.insert(3, "4_Takte");
+  lines.insert(4, "");
+  ASSERT_EQ(ApplyPlainLyricsText(song, lines).Result, TTextApplyResult::Applied);
+  EXPECT_EQ(Entries(song), Spliced(kEdited, 9, 0, {{"4_Takte", 5280}, {"\r", 5284}, {"\r", 5288}}));
+  EXPECT_TRUE(IsBarMarker(song.HyphenArray.at(9).Text));
+  ExpectWrittenBack();
+}
+
 TEST_F(EditedText, LyricsOfOneWordPerLineAreTimedLineByLine) {
   EXPECT_FALSE(LyricsLineByLine(song.HyphenArray, song.HyphenArrayElements));
   ASSERT_EQ(ApplyPlainLyricsText(song, {"My_Song", "Singer", "Hello", "", "world"}).Result,
