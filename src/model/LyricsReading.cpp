@@ -366,6 +366,8 @@ bool isBlankLine(const QString& text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
 }
 
+bool IsBarMarker(const QString& text) { return text.contains(QLatin1String("_takt"), Qt::CaseInsensitive); }
+
 void TSongModel::ReadLyrics() {
   const TLyricsSource source = ChooseLyricsSource(*this);
   LyricsMetaType = source.MetaType;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "base/MidiError.h"
+#include "base/Win1252.h"
 #include "model/ChainEdit.h"
+#include "model/Syllables.h"
 
 namespace {
 
@@ -51,6 +53,12 @@ void AppendVarLen(QByteArray& out, std::int64_t value) {
 bool IsEndOfTrack(const TypMidiEvent& event) { return IsMetaEvent(event, kEndOfTrackType); }
 
 bool IsChannelStatus(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
+
+bool WritesUnderscoresAsBlanks(const TypMidiEvent& event) {
+  if (!IsMetaEvent(event, kLyricMetaType)) return false;
+  const QByteArray text = event.Meta.left(event.DLength);
+  return text.contains('_') && !IsBarMarker(DecodeWin1252(text));
+}
 
 bool WritesNothing(const TypMidiEvent& event) {
   return event.DType == 2 && event.DLength == 0 && event.MType != kEndOfTrackType;
@@ -117,7 +125,7 @@ void TTrackChunkEncoder::PutMeta(const TypMidiEvent& event) {
   if (event.DLength == 0)
     file_.append('\0');
   else
-    PutData(event, event.MType == kLyricMetaType);
+    PutData(event, WritesUnderscoresAsBlanks(event));
 }
 
 void TTrackChunkEncoder::PutData(const TypMidiEvent& event, bool blanksForUnderscores) {

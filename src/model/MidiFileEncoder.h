@@ -18,6 +18,9 @@ void AppendVarLen(QByteArray& out, std::int64_t value);
 bool WritesNothing(const TypMidiEvent& event);
 bool IsEndOfTrack(const TypMidiEvent& event);
 bool IsChannelStatus(std::uint8_t status);  // $80..$EF
+// A lyric event whose "_" the file holds as the blank it stands for: any but
+// a bar marker, which would be none without it.
+bool WritesUnderscoresAsBlanks(const TypMidiEvent& event);
 
 // Appends one track chunk to a file: "MTrk", its length, its events.
 //
@@ -25,8 +28,9 @@ bool IsChannelStatus(std::uint8_t status);  // $80..$EF
 // earlier than the one before it is written at that one's tick and later events
 // keep their own. Running status: a channel message leaves out a status byte
 // equal to the last one written; any other written event ends running status.
-// A lyric's "_" is written as a blank. The End of Track goes at the tick the
-// file's tracks end at, or behind the chunk's last event when that lies later.
+// A lyric's "_" is written as a blank, a bar marker's kept. The End of Track
+// goes at the tick the file's tracks end at, or behind the chunk's last event
+// when that lies later.
 class TTrackChunkEncoder {
  public:
   explicit TTrackChunkEncoder(QByteArray& file, std::int64_t endOfTracks = 0);

@@ -360,7 +360,7 @@ TFormat1File TrackByTrack(const TSongModel& song) {
   });
   for (const TMyTrack* track : written)
     for (PtrMidiEvent e = track->TrkFirstEvent; e; e = e->NextEvent)
-      if (IsMetaEvent(*e, kLyricMetaType) && TextOf(*e).contains('_'))
+      if (WritesUnderscoresAsBlanks(*e))
         result.LyricsWithUnderscores.push_back(e);
   return result;
 }

@@ -39,6 +39,12 @@ void DropBlanksBeforeLineBreaks(std::span<Entry> entries) {
 // True for an empty text and for one of blanks (U+0020) only.
 bool isBlankLine(const QString& text);
 
+// A bar marker such as "4_Takte", which counts the bars of an instrumental gap
+// on a line of its own: a text holding "_takt" in any letter case. Its "_" is
+// what makes it one, so the file writers and the text forms keep it where the
+// "_" of any other syllable becomes the blank it stands for.
+bool IsBarMarker(const QString& text);
+
 // The text with the accents and typographic quotes that stand for an
 // apostrophe (U+00B4, U+0060, U+201A, U+2018, U+2019) replaced by "'".
 QString WithPlainApostrophes(QString text);
