@@ -245,6 +245,7 @@ TAppliedText ApplyPlainLyricsText(TSongModel& song, const QStringList& memo) {
   QStringList lines = CleanedPlainLines(memo);
   if (lines.size() < kFewestLines) return Stopped(std::move(lines), TTextApplyResult::TooShort);
   AHyphens entries = ReadPlainLyricsText(lines);
+  if (entries.size() > kMostEntries) return Stopped(std::move(lines), TTextApplyResult::TooMany);
   TEditedPlacement placement(entries, song.HyphenArray, song.HyphenArrayElements, song.MaxSongPosition);
   placement.MatchFromTheEnd();
   PlaceTitleBlock(entries);
@@ -260,6 +261,7 @@ TAppliedText ApplyMTCLyricsText(TSongModel& song, const QStringList& memo) {
   if (lines.size() < kFewestLines) return Stopped(std::move(lines), TTextApplyResult::TooShort);
   TPositionedReading reading = ReadMTCLyricsText(song, lines);
   if (reading.BadLine) return Stopped(std::move(lines), TTextApplyResult::BadPosition, *reading.BadLine + 1);
+  if (reading.Entries.size() > kMostEntries) return Stopped(std::move(lines), TTextApplyResult::TooMany);
   PlaceTitleBlock(reading.Entries);
   // Each line gave one entry: the line that is too late is reported.
   if (const std::optional<std::size_t> late = PutInOrder(reading.Entries))
@@ -281,6 +283,14 @@ QString BadPositionMessage(int lineNumber, const QString& line) {
   return Tr(QStringLiteral("Die MTC Angabe in Zeile ") + number + QStringLiteral(" ist falsch!\rBitte korigieren...\r\r"),
             QStringLiteral("The MTC entry in line ") + number + QStringLiteral(" is invalid!\rPlease correct...\r\r")) +
          line;
+}
+
+QString TooManySyllablesMessage() {
+  const QString most = QString::number(kMostEntries);
+  return Tr(QStringLiteral("Der Text hat mehr als ") + most +
+                QStringLiteral(" Silben: so viele kann ein Song nicht aufnehmen!\rBitte kürzen..."),
+            QStringLiteral("The text has more than ") + most +
+                QStringLiteral(" syllables, more than a song can hold!\rPlease shorten it..."));
 }
 
 bool LyricsLineByLine(const AHyphens& syllables, std::int32_t count) {

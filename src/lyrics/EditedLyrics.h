@@ -18,6 +18,7 @@ enum class TTextApplyResult {
   Applied,      // the syllable list is the text's
   TooShort,     // fewer than three lines, before or after the clean-up
   BadPosition,  // a line's position text does not read
+  TooMany,      // more syllables than a song can open with again
 };
 
 struct TAppliedText {
@@ -42,6 +43,9 @@ QString FormattingRulesQuestion();
 
 // The message for a line whose position text does not read.
 QString BadPositionMessage(int lineNumber, const QString& line);
+
+// The message for a text of more syllables than a song can open with again.
+QString TooManySyllablesMessage();
 
 // Lyrics timed line by line: no line (the entries between two line breaks)
 // holds two entries or more.

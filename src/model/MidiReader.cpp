@@ -36,10 +36,6 @@ struct TFileEvent {
 
   bool IsChannelMessage() const { return Status < kSysex; }
   bool IsMeta(std::int16_t type) const { return Status == kMeta && MetaType == type; }
-  // Tempo, time-signature, key-signature and sequencer-specific events lie
-  // beyond $2F and do not make the song longer; a track's end does: the song
-  // lasts as long as the file says, and a saved song opens as long as it was.
-  bool ExtendsSong() const { return MetaType <= kEndOfTrack; }
 };
 
 bool HasOneDataByte(std::uint8_t status) { return status >= 0xC0 && status <= 0xDF; }
@@ -238,7 +234,10 @@ class TMidiDecoder {
     for (std::int32_t t = 0; t < song_.NumberOfSourceTracks; ++t) {
       std::int32_t& keySignatures = song_.KeySignArray[std::size_t(t)].Elements;
       ReadTrackChunk(cursor_, keepRunningStatus_, [&](const TFileEvent& e) {
-        if (e.ExtendsSong()) song_.MaxSongPosition = std::max(song_.MaxSongPosition, e.Tick);
+        // The song lasts as long as the file says: up to the last End of
+        // Track, or to a later event of a chunk that ends without one. Nothing
+        // lies behind it, so the saved song opens as long as it was.
+        song_.MaxSongPosition = std::max(song_.MaxSongPosition, e.Tick);
         if (t == 0 && e.IsMeta(0x51) && e.DataLength == 3) ++song_.TempoArrayElements;
         if (t == 0 && e.IsMeta(0x58) && e.DataLength == 4) ++song_.TimeSignElements;
         if (e.IsMeta(0x59)) ++keySignatures;

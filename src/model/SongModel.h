@@ -116,7 +116,8 @@ class TSongModel {
   void RecomputeSyllableTimes();
 
   // --- XF chords (XFChordList.cpp) ---------------------------------------------
-  // Rebuilds XF_ChordsArray and XF_Counter from the chord events of track XF_TrackNb.
+  // Rebuilds XF_ChordsArray and XF_Counter from the chord events of every
+  // source track, in tick order (XF_TrackNb is where new chords go).
   void ReadXFChords();
   // Names the chords of XF_ChordsArray, in German spelling when the setting says so.
   void SetXFChordNames();

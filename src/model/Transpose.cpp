@@ -119,16 +119,15 @@ class TTransposer {
     }
   }
 
-  // The i-th chord event of the chord track is entry i of the song's chord list.
+  // The i-th chord event of the song is entry i of its chord list.
   void TransposeChords() const {
     if (!IsSourceTrack(song_, song_.XF_TrackNb)) return;
     const std::size_t count = std::min<std::size_t>(std::size_t(std::max(song_.XF_Counter, 0)),
                                                     song_.XF_ChordsArray.size());
-    std::size_t i = 0;
-    for (PtrMidiEvent event = song_.MidiTrack[std::size_t(song_.XF_TrackNb)].TrkFirstEvent;
-         event && i < count; event = event->NextEvent) {
-      if (!IsXFChordEvent(*event)) continue;
-      TXF_Chords& chord = song_.XF_ChordsArray[i++];
+    const std::vector<PtrMidiEvent> events = XFChordEventsInSongOrder(song_);
+    for (std::size_t i = 0; i < std::min(count, events.size()); ++i) {
+      TypMidiEvent* event = events[i];
+      TXF_Chords& chord = song_.XF_ChordsArray[i];
       chord.ChordTone = TransposeXFNote(chord.ChordOrgTone, semitones_);
       chord.BassTone = TransposeXFNote(chord.BassOrgTone, semitones_);
       event->Meta[3] = char(chord.ChordTone);

@@ -112,6 +112,16 @@ bool IsSourceTrack(const TSongModel& song, std::int32_t track) {
   return track >= 0 && track < SourceTrackCount(song);
 }
 
+std::vector<PtrMidiEvent> XFChordEventsInSongOrder(const TSongModel& song) {
+  std::vector<PtrMidiEvent> chords;
+  for (std::int32_t t = 0; t < SourceTrackCount(song); ++t)
+    for (PtrMidiEvent node = song.MidiTrack[std::size_t(t)].TrkFirstEvent; node && node->NextEvent; node = node->NextEvent)
+      if (IsXFChordEvent(*node)) chords.push_back(node);
+  std::stable_sort(chords.begin(), chords.end(),
+                   [](PtrMidiEvent a, PtrMidiEvent b) { return a->Position < b->Position; });
+  return chords;
+}
+
 void ClearXFChordEvents(TSongModel& song) {
   const std::lock_guard lock(song.ChainMutex());
   NeutraliseChordEvents(song);

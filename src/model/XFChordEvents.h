@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 #include "model/SongModel.h"
 
@@ -21,6 +22,11 @@ QByteArray MP11ChordSysEx(const QString& chord);
 
 // True for an index of one of the file's tracks (not the added "Lyrics" track).
 bool IsSourceTrack(const TSongModel& song, std::int32_t track);
+
+// The XF chord events of every source track in tick order, those of one tick
+// in track order: the song's chords wherever a file put them, as a save that
+// merges the tracks puts them into one.
+std::vector<PtrMidiEvent> XFChordEventsInSongOrder(const TSongModel& song);
 
 // Neutralises every XF chord event and every MP11 chord message of the source tracks.
 void ClearXFChordEvents(TSongModel& song);

@@ -21,7 +21,9 @@ TXF_Chords ChordOf(const TSongModel& song, const TypMidiEvent& event) {
 
 }  // namespace
 
-// Only the chord track is read. The list is sized by the chords found, whatever
+// The chords of every track are read, as the commands that rewrite chords
+// remove them all and a save that merges the tracks writes them all into one.
+// The list is sized by the chords found, whatever
 // count the caller left in XF_Counter; a count of 0 leaves the list as it is.
 void TSongModel::ReadXFChords() {
   if (XF_Counter <= 0) return;
@@ -30,9 +32,7 @@ void TSongModel::ReadXFChords() {
     return;
   }
   AXF_Chords chords;
-  for (PtrMidiEvent node = MidiTrack[XF_TrackNb].TrkFirstEvent; node && node->NextEvent;
-       node = node->NextEvent)
-    if (IsXFChordEvent(*node)) chords.push_back(ChordOf(*this, *node));
+  for (PtrMidiEvent node : XFChordEventsInSongOrder(*this)) chords.push_back(ChordOf(*this, *node));
   XF_ChordsArray = std::move(chords);
   XF_Counter = CheckedNarrow<std::int32_t>(XF_ChordsArray.size());
   SetXFChordNames();

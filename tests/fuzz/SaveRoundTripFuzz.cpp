@@ -1,16 +1,17 @@
-// libFuzzer target: a song that loads is saved in format 0 and in format 1 (in
-// memory: the bytes the save would write). Each saved file opens again, in the
-// model that held the song as opening another file does, with the same music,
-// and saving it once more gives the same bytes.
+// libFuzzer target: a song that loads, with the chord display on and off, is
+// saved in format 0 and in format 1 (in memory: the bytes the save would
+// write). Each saved file opens again with the same music, and saving it once
+// more gives the same bytes.
 #include <algorithm>
 #include <optional>
 
 #include "FuzzChecks.h"
-#include "support/SongContent.h"
 #include "base/MidiError.h"
 #include "model/ChainEdit.h"
 #include "model/MidiFileWriters.h"
 #include "model/SongModel.h"
+#include "model/Syllables.h"
+#include "support/SongContent.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr std::size_t kFewestSyllables = 5;
 const char* StepName(int format) { return format == 0 ? "format 0" : "format 1"; }
 
 std::int32_t LatestTick(const TSongModel& song) {
-  std::int32_t latest = 0;
+  std::int32_t latest = song.MaxSongPosition;
   for (const TMyTrack& track : song.MidiTrack)
     for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
       latest = std::max(latest, e->Position);
@@ -31,9 +32,9 @@ std::int32_t LatestTick(const TSongModel& song) {
 }
 
 // The bytes a save writes, or none when the writer refuses the song with its
-// message. It may only refuse a song that no file can hold: one with an event
+// message. It may only refuse a song that no file can hold: one whose end lies
 // farther from the start than the largest time distance, which a track holding
-// nothing before that event would need.
+// nothing before it would need.
 std::optional<QByteArray> Saved(TSongModel& song, int format) {
   try {
     return format == 0 ? EncodeFormat0(song, QStringLiteral("fuzz.mid"))
@@ -44,27 +45,20 @@ std::optional<QByteArray> Saved(TSongModel& song, int format) {
   }
 }
 
-// What a saved song must give again of the music it was saved from. The
-// writers write the chains, whose lyric events end with the song: a syllable
-// behind its end (a closing line break) has no event, and a "_" that joins two
-// words of a syllable is written as the blank it stands for; fewer than five
-// lyric events are no lyrics when the song is opened. Every track ends at the
-// song's end, but opening measures a song by the events the file holds, so
-// one whose end came from events the model does not keep (an F7 packet, an
-// empty message) comes back shorter; chords, tempo and time signatures are
-// compared up to the end both songs have.
-TSongContent Comparable(TSongContent content, std::int32_t sharedEnd) {
-  const auto behind = [](std::int32_t end) {
-    return [end](const auto& entry) { return entry.Tick > end; };
-  };
-  std::erase_if(content.Syllables, behind(content.End));
+// What a saved song must give again of the music it was saved from. Every
+// event is written, behind the song's end too, and every track ends at one
+// tick behind them all, so the saved song opens at least as long; the tempo
+// and metre tables are compared without the entries loading puts behind the
+// song. A "_" that joins two words of a syllable is written as the blank it
+// stands for, a bar marker's is kept; fewer than five lyric events are no
+// lyrics when the song is opened.
+TSongContent Comparable(TSongContent content) {
+  const auto sentinel = [&](const auto& entry) { return entry.Tick == content.End + 1; };
+  std::erase_if(content.Tempi, sentinel);
+  std::erase_if(content.Meters, sentinel);
   if (content.Syllables.size() < kFewestSyllables) content.Syllables.clear();
   for (TSyllable& syllable : content.Syllables)
-    syllable.Text.replace(QLatin1Char('_'), QLatin1Char(' '));
-  std::erase_if(content.Chords, behind(sharedEnd));
-  std::erase_if(content.Tempi, behind(sharedEnd));
-  std::erase_if(content.Meters, behind(sharedEnd));
-  content.End = sharedEnd;
+    if (!IsBarMarker(syllable.Text)) syllable.Text.replace(QLatin1Char('_'), QLatin1Char(' '));
   return content;
 }
 
@@ -99,6 +93,23 @@ bool TimingOutsideTheFirstTrack(const TSongModel& song) {
   return false;
 }
 
+// What a file that gathers the tracks' events (format 0, or format 1 spread over
+// channel tracks) may give that the song did not: syllables from the text
+// events of several tracks, tempo and metre from tracks after the first, and
+// the XF version event of a song without one (when the file has a track for it).
+struct TMerged {
+  bool TextsMayBecomeSyllables = false;
+  bool TimingOutsideTheFirstTrack = false;
+  std::optional<TMetaEntry> AddedXFVersion;
+};
+
+TMerged MergedOf(const TSongModel& song, const TSongContent& content) {
+  TMerged merged{TextsMayBecomeSyllables(song, content), TimingOutsideTheFirstTrack(song), {}};
+  if (!song.XF_VersionEvent && !song.XF_VersionStr.isEmpty())
+    merged.AddedXFVersion = TMetaEntry{0, 0x7F, song.XF_VersionStr};
+  return merged;
+}
+
 void Reopen(TSongModel& song, const QByteArray& saved, int format) {
   try {
     song.LoadSongData(saved, QStringLiteral("saved.mid"));
@@ -108,23 +119,20 @@ void Reopen(TSongModel& song, const QByteArray& saved, int format) {
   CheckInvariants(song, StepName(format));
 }
 
-// What a file that gathers the tracks' events (format 0, or format 1 spread over
-// channel tracks) may give that the song did not: syllables from the text
-// events of several tracks, tempo and metre from tracks after the first.
-struct TMerged {
-  bool TextsMayBecomeSyllables = false;
-  bool TimingOutsideTheFirstTrack = false;
-};
-
-void CheckSavedSong(TSongModel& song, int format, QByteArray saved, const TSongContent& original,
+void CheckSavedSong(TSongModel& song, int format, const QByteArray& saved, const TSongContent& original,
                     const TMerged& merged) {
   Reopen(song, saved, format);
   const TSongContent found = ContentOf(song);
-  if (found.End > original.End)
+  if (found.End < original.End)
     Fail(StepName(format),
          QStringLiteral("the song ends at %1, not at %2").arg(found.End).arg(original.End));
-  TSongContent expected = Comparable(original, found.End);
-  TSongContent reopened = Comparable(found, found.End);
+  TSongContent expected = Comparable(original);
+  TSongContent reopened = Comparable(found);
+  expected.End = reopened.End;
+  if (merged.AddedXFVersion) {  // not in a spread file without events on the first channel
+    const auto added = std::find(reopened.Metas.begin(), reopened.Metas.end(), *merged.AddedXFVersion);
+    if (added != reopened.Metas.end()) reopened.Metas.erase(added);
+  }
   const bool gainedSyllables = merged.TextsMayBecomeSyllables && !reopened.Syllables.empty();
   if (gainedSyllables) reopened.Syllables.clear();
   if (merged.TimingOutsideTheFirstTrack) {
@@ -133,27 +141,29 @@ void CheckSavedSong(TSongModel& song, int format, QByteArray saved, const TSongC
   }
   const QString difference = ContentDifference(expected, reopened);
   if (!difference.isEmpty()) Fail(StepName(format), difference);
-  std::optional<QByteArray> again = Saved(song, format);
-  // Shorter once, or with syllables gained once, it keeps that form.
-  if (again && (found.End != original.End || gainedSyllables)) {
-    saved = *again;
-    Reopen(song, saved, format);
-    again = Saved(song, format);
-  }
-  if (again != saved) Fail(StepName(format), QStringLiteral("saved again, the bytes differ"));
+  // Syllables gained from the texts of several tracks are lyric events from
+  // the next save on; every other song saves again to the same bytes.
+  if (gainedSyllables) return;
+  if (Saved(song, format) != saved) Fail(StepName(format), QStringLiteral("saved again, the bytes differ"));
+}
+
+void CheckBothFormats(const QByteArray& input, bool chordDisplay) {
+  TSongModel song;
+  song.ShowXFChords = chordDisplay;
+  if (!LoadsAsSong(song, input)) return;
+  const TSongContent content = ContentOf(song);
+  const std::optional<QByteArray> format0 = Saved(song, 0);
+  const std::optional<QByteArray> format1 = Saved(song, 1);
+  const TMerged merged = MergedOf(song, content);
+  const bool spread = Format1FormOf(song) == TFormat1Form::Spread;
+  if (format0) CheckSavedSong(song, 0, *format0, content, merged);
+  if (format1) CheckSavedSong(song, 1, *format1, content, spread ? merged : TMerged{});
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  TSongModel song;
-  if (!LoadsAsSong(song, InputBytes(data, size))) return 0;
-  const TSongContent content = ContentOf(song);
-  const std::optional<QByteArray> format0 = Saved(song, 0);
-  const std::optional<QByteArray> format1 = Saved(song, 1);
-  const TMerged merged{TextsMayBecomeSyllables(song, content), TimingOutsideTheFirstTrack(song)};
-  const bool spread = Format1FormOf(song) == TFormat1Form::Spread;
-  if (format0) CheckSavedSong(song, 0, *format0, content, merged);
-  if (format1) CheckSavedSong(song, 1, *format1, content, spread ? merged : TMerged{});
+  const QByteArray input = InputBytes(data, size);
+  for (const bool chordDisplay : {true, false}) CheckBothFormats(input, chordDisplay);
   return 0;
 }

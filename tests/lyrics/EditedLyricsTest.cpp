@@ -516,3 +516,38 @@ TEST(EditedTestFiles, EveryRoadKeepsTheListSound) {
   }
   EXPECT_GT(songsWithLyrics, 0);
 }
+
+// A text imported into a short song: the syllables that do not fit wait
+// behind the song's end and are saved with it, as many as the song can open
+// with again; one more is refused before anything changes.
+TEST(EditedLyrics, AsManySyllablesAsASongOpensWithAreKeptAndOneMoreIsRefused) {
+  const TLanguageScope english(QStringLiteral("Englisch"));
+  TNotifyRecorder notes;
+  // Title and artist lines give four entries, each word of the third line one.
+  const auto text = [](std::size_t words) {
+    QStringList words3;
+    for (std::size_t i = 0; i < words; ++i) words3 << QStringLiteral("la");
+    return QStringList{QStringLiteral("Long Song"), QStringLiteral("Singer"), words3.join(u' ')};
+  };
+  const std::size_t fitting = kMostEntries - 4;
+
+  TSongModel song;
+  LoadTextEditorSong(song);
+  const TSyllablesView before = SyllablesView(song);
+  const TAppliedText refused = ApplyPlainLyricsText(song, text(fitting + 1));
+  EXPECT_EQ(refused.Result, TTextApplyResult::TooMany);
+  EXPECT_EQ(SyllablesView(song), before);
+
+  ASSERT_EQ(ApplyPlainLyricsText(song, text(fitting)).Result, TTextApplyResult::Applied);
+  ASSERT_EQ(std::size_t(song.HyphenArrayElements), kMostEntries);
+  song.InsertLyrics();
+  ASSERT_GT(song.HyphenArray.at(kMostEntries - 1).SongPosition, song.MaxSongPosition);
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("long.mid"));
+  ASSERT_TRUE(song.SaveToFileFormat0(path));
+  TSongModel reopened;
+  reopened.LoadSongFile(path);
+  EXPECT_EQ(std::size_t(reopened.HyphenArrayElements), kMostEntries);
+  EXPECT_EQ(Entries(reopened), Entries(song));
+  EXPECT_EQ(TooManySyllablesMessage(), "The text has more than 65536 syllables, more than a song can hold!\rPlease shorten it...");
+}

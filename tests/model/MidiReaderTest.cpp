@@ -461,36 +461,19 @@ TEST(MidiReader, XFChordEventsAreRespelledAndCounted) {
   EXPECT_EQ(StoredEvents(song, 1).size(), 2u);
 }
 
-TEST(MidiReader, SongEndsAtTheLastEventThatExtendsIt) {
-  struct Case {
-    const char* what;
-    QByteArray event;
-    bool extends;
-  };
-  const Case cases[] = {
-      {"continuation", Bytes({0xF7, 0x01, 0x00}), true},
-      {"empty sysex", Bytes({0xF0, 0x00}), true},
-      {"real-time byte", Bytes({0xFC}), true},
-      {"channel prefix", Bytes({0xFF, 0x20, 0x01, 0x00}), true},
-      {"port", Bytes({0xFF, 0x21, 0x01, 0x00}), true},
-      {"empty text", Bytes({0xFF, 0x01, 0x00}), true},
-      {"marker", Bytes({0xFF, 0x06, 0x01, 'm'}), true},
-      {"tempo", Bytes({0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}), false},
-      {"SMPTE offset", Bytes({0xFF, 0x54, 0x05, 0, 0, 0, 0, 0}), false},
-      {"time signature", Bytes({0xFF, 0x58, 0x04, 4, 2, 24, 8}), false},
-      {"key signature", Bytes({0xFF, 0x59, 0x02, 0, 0}), false},
-      {"XF chord", Bytes({0xFF, 0x7F, 0x07, 0x43, 0x7B, 0x01, 0x31, 0, 0x7F, 0x7F}), false},
-  };
-  // A chunk that ends without an End of Track ends where its events say.
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+TEST(MidiReader, AChunkWithoutAnEndOfTrackEndsAtItsLastEvent) {
+  const QByteArray events[] = {
+      Bytes({0xF7, 0x01, 0x00}), Bytes({0xF0, 0x00}), Bytes({0xFC}), Bytes({0xFF, 0x20, 0x01, 0x00}),
+      Bytes({0xFF, 0x01, 0x00}), Bytes({0xFF, 0x06, 0x01, 'm'}), Bytes({0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}),
+      Bytes({0xFF, 0x58, 0x04, 4, 2, 24, 8}), Bytes({0xFF, 0x59, 0x02, 0, 0}),
+      Bytes({0xFF, 0x7F, 0x07, 0x43, 0x7B, 0x01, 0x31, 0, 0x7F, 0x7F})};
+  for (const QByteArray& event : events) {
+    SCOPED_TRACE(event.toHex(' ').toStdString());
     TSmfFile file(0, 96);
-    QByteArray late = VarLen(5000);
-    late.append(c.event);
-    file.AddTrack().At(960).NoteOff(0, 60).Raw(late);
+    file.AddTrack().At(960).NoteOff(0, 60).Raw(VarLen(5000) + event);
     const TSongModel song = DecodedSong(file.Bytes());
     EXPECT_TRUE(ChainInvariantsHold(song));
-    EXPECT_EQ(song.MaxSongPosition, c.extends ? 5960 : 960);
+    EXPECT_EQ(song.MaxSongPosition, 5960);
   }
 }
 

@@ -61,23 +61,28 @@ TEST_P(SaveRoundTrip, SavedSongsLoadAndSaveAgainToTheSameBytes) {
   const TLanguageScope english(QStringLiteral("Englisch"));
   const TTodayScope today(FixtureDate());
   TNotifyRecorder messages;
-  TSongModel song;
-  try {
-    song.LoadSongFile(TestFolder().filePath(QString::fromStdString(GetParam())));
-  } catch (const EMidiError&) {
-    GTEST_SKIP() << "refused on loading";
-  }
-  QTemporaryDir dir;
-  for (const auto& [save, format] : {std::pair{&TSongModel::SaveToFileFormat0, 0},
-                                     std::pair{&TSongModel::SaveToFileFormat1, 1}}) {
-    SCOPED_TRACE(format);
-    const QString path = dir.filePath(QStringLiteral("saved.mid"));
-    TSongModel first, second;
-    const QByteArray written = SaveAndReload(song, save, path, first);
-    EXPECT_EQ(first.MidiFileFormat, format);
-    EXPECT_EQ(MusicOf(first), MusicOf(song));
-    const QByteArray rewritten = SaveAndReload(first, save, path, second);
-    EXPECT_EQ(rewritten.toHex(' ').toStdString(), written.toHex(' ').toStdString());
+  for (const bool chordDisplay : {true, false}) {
+    TSongModel song;
+    song.ShowXFChords = chordDisplay;
+    try {
+      song.LoadSongFile(TestFolder().filePath(QString::fromStdString(GetParam())));
+    } catch (const EMidiError&) {
+      GTEST_SKIP() << "refused on loading";
+    }
+    QTemporaryDir dir;
+    for (const auto& [save, format] : {std::pair{&TSongModel::SaveToFileFormat0, 0},
+                                       std::pair{&TSongModel::SaveToFileFormat1, 1}}) {
+      SCOPED_TRACE(testing::Message() << "format " << format << ", chord display " << chordDisplay);
+      const QString path = dir.filePath(QStringLiteral("saved.mid"));
+      TSongModel first, second;
+      first.ShowXFChords = second.ShowXFChords = chordDisplay;
+      const QByteArray written = SaveAndReload(song, save, path, first);
+      EXPECT_EQ(first.MidiFileFormat, format);
+      EXPECT_EQ(MusicOf(first), MusicOf(song));
+      EXPECT_EQ(first.MaxSongPosition, song.MaxSongPosition);
+      const QByteArray rewritten = SaveAndReload(first, save, path, second);
+      EXPECT_EQ(rewritten.toHex(' ').toStdString(), written.toHex(' ').toStdString());
+    }
   }
   EXPECT_TRUE(messages.Messages.empty());
 }

@@ -128,20 +128,22 @@ TEST(SongLoading, SongEndsWithItsLastEndOfTrack) {
   EXPECT_EQ(song.SongLength, 1500 + 1854);  // 1440 ticks at 120 BPM, 3560 at 240
 }
 
-TEST(SongLoading, EventsBehindTheSongAreTimedBeforeTheClosingZonesGetTheSongLength) {
-  // A chunk without an End of Track: the key signature does not make the song longer.
+// A chunk without an End of Track ends at its last event, a key signature
+// too: the closing zones start behind it, timed by the song's length.
+TEST(SongLoading, TheClosingZonesStartBehindTheLastEvent) {
   TSmfFile file(0, 24);  // 20.833 ms per tick
   file.AddTrack().Tempo(500000).NoteOn(0, 60, 1).At(24).NoteOff(0, 60).At(48).KeySig(0, 0);
   TSongModel song;
   song.LoadSongData(file.Bytes(), QStringLiteral("late.mid"));
   EXPECT_TRUE(SongInvariantsHold(song));
-  EXPECT_EQ(song.SongLength, 500);
+  EXPECT_EQ(song.MaxSongPosition, 48);
+  EXPECT_EQ(song.SongLength, 1000);
   ASSERT_EQ(song.TimeZoneElements, 2);
-  EXPECT_EQ(song.TimeZone[1].SongPosition, 25);
-  EXPECT_EQ(song.TimeZone[1].Time, 501);
+  EXPECT_EQ(song.TimeZone[1].SongPosition, 49);
+  EXPECT_EQ(song.TimeZone[1].Time, 1001);
   const std::vector<PtrMidiEvent> events = StoredEvents(song, 0);
   EXPECT_EQ(events.back()->MType, 0x59);
-  EXPECT_EQ(events.back()->TimePosition, 1000);  // 521 ms at tick 25 + 23 ticks
+  EXPECT_EQ(events.back()->TimePosition, 1000);
 }
 
 TEST(SongLoading, RefusesWithTheLoadMessage) {

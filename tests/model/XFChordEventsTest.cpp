@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/MidiFileWriters.h"
 #include "model/SongModel.h"
 #include "model/Transpose.h"
 #include "model/XFChordEvents.h"
@@ -351,7 +352,8 @@ TEST(ReadXFChords, SizesTheListByTheChordsFound) {
 TEST(ReadXFChords, CountAndTrackGuards) {
   struct Case { int counter, trackNb, expectedCounter; bool untouched; };
   for (const Case c : {Case{0, 1, 0, true}, Case{-1, 1, -1, true}, Case{5, -1, 0, true},
-                       Case{5, 2, 0, true}, Case{5, 9, 0, true}, Case{5, 0, 0, false}}) {
+                       Case{5, 2, 0, true}, Case{5, 9, 0, true},
+                       Case{5, 0, 1, false}}) {  // the chords of every track, not only XF_TrackNb's
     TSongModel song = Loaded(TwoTracks([](TSmfTrack& t) { t.XFChord(0x31, 0).End(); }));
     TXF_Chords old;
     old.ChordName = "old";
@@ -360,7 +362,8 @@ TEST(ReadXFChords, CountAndTrackGuards) {
     song.XF_TrackNb = c.trackNb;
     song.ReadXFChords();
     EXPECT_EQ(song.XF_Counter, c.expectedCounter) << c.counter << ' ' << c.trackNb;
-    EXPECT_EQ(song.XF_ChordsArray.size(), c.untouched ? 2u : 0u) << c.counter << ' ' << c.trackNb;
+    EXPECT_EQ(song.XF_ChordsArray.size(), c.untouched ? 2u : std::size_t(c.expectedCounter))
+        << c.counter << ' ' << c.trackNb;
     if (c.untouched) {
       EXPECT_EQ(song.XF_ChordsArray[0].ChordName, "old");
     }
@@ -417,4 +420,23 @@ TEST(WriteXFChords, LoadingForgetsTheTranspositionAndAPendingImport) {
   song.LoadSongData(TwoTracks([](TSmfTrack& t) { t.End(); }).Bytes(), QStringLiteral("next.mid"));
   EXPECT_EQ(song.TransposeOffset, 0);
   EXPECT_FALSE(song.ChordImportPending);
+}
+
+// A file may hold chords in several tracks. They are all the song's: read in
+// tick order, moved by a transposition, and the same after a save that merges
+// the tracks into one.
+TEST(ReadXFChords, ChordsOfSeveralTracksAreAllTheSongs) {
+  TSmfFile file(1, 480);
+  file.AddTrack().Tempo(500000).TimeSig(4, 2).At(480).XFChord(0x35, 0).At(1440).XFChord(0x37, 8).At(1920).End();
+  file.AddTrack().NoteOn(1, 60, 100).XFChord(0x31, 0).At(960).XFChord(0x35, 0).At(1500).NoteOff(1, 60).End();
+  TSongModel song = Loaded(file);
+  EXPECT_EQ(song.XF_TrackNb, 1);
+  EXPECT_EQ(ChordList(song), (TChordList{{0, "C"}, {480, "G"}, {960, "G"}, {1440, "Bm"}}));
+
+  TransposeSong(song, 2, {});
+  EXPECT_EQ(ChordList(song), (TChordList{{0, "D"}, {480, "A"}, {960, "A"}, {1440, "Dbm"}}));
+  TSongModel merged;
+  merged.LoadSongData(EncodeFormat0(song, QStringLiteral("merged.mid")), QStringLiteral("merged.mid"));
+  EXPECT_EQ(ChordList(merged), ChordList(song));
+  EXPECT_TRUE(SongInvariantsHold(song));
 }

@@ -166,6 +166,9 @@ void TTextEditForm::Finish(const TAppliedText& applied) {
     case TTextApplyResult::BadPosition:
       Notify(BadPositionMessage(applied.BadLine, applied.Lines.value(applied.BadLine - 1)));
       break;
+    case TTextApplyResult::TooMany:
+      Notify(TooManySyllablesMessage());
+      break;
     case TTextApplyResult::TooShort:
       break;
   }
