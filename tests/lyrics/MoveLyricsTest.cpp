@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <limits>
 
 #include "MelodySong.h"
@@ -34,6 +35,31 @@ std::vector<std::int32_t> Times(const TSongModel& song) {
   std::vector<std::int32_t> times;
   for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) times.push_back(song.HyphenArray[std::size_t(i)].TimePosition);
   return times;
+}
+
+std::vector<QString> Texts(const TSongModel& song) {
+  std::vector<QString> texts;
+  for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) texts.push_back(song.HyphenArray[std::size_t(i)].Text);
+  return texts;
+}
+
+// A song whose view has chord lines: XF chords C, Am in the gap between the
+// lines (a placeholder once loaded) and G, and syllables off the quantize grid.
+QByteArray OffGridChordSong() {
+  TSmfFile file(0, 480);
+  TSmfTrack& track = file.AddTrack();
+  track.At(0).Tempo(500000).TimeSig(4, 2).Lyric("Song\r").NoteOn(0, 60, 90);
+  track.At(960).XFChord(0x31, 0);
+  track.At(970).Lyric("Hel");
+  track.At(1190).Lyric("lo ");
+  track.At(1450).Lyric("world\r");
+  track.At(5760).XFChord(0x36, 8);
+  track.At(11520).XFChord(0x35, 0);
+  track.At(11530).Lyric("Next ");
+  track.At(11750).Lyric("line ");
+  track.At(12010).Lyric("here");
+  track.At(15360).NoteOff(0, 60).End();
+  return file.Bytes();
 }
 
 }  // namespace
@@ -77,6 +103,28 @@ TEST(QuantizeLyrics, GridsOfEveryFactorAndTinyTimeBases) {
     if (c.timeBase >= 8) {
       EXPECT_TRUE(SongInvariantsHold(song)) << c.timeBase << "/" << int(c.factor);
     }
+  }
+}
+
+TEST(QuantizeLyrics, UndoGivesThePositionsBackWithAndWithoutChordLines) {
+  for (bool chordLines : {false, true}) {
+    TSongModel song;
+    song.ShowXFChords = chordLines;
+    song.LoadSongData(OffGridChordSong(), u"chords.mid"_qs);
+    ASSERT_EQ(song.ChordLinesShown(), chordLines);
+    const std::vector<QString> texts = Texts(song);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"**** "_qs), chordLines ? 1 : 0);  // laid out with chords
+    song.Configuration.QuantizeFactor = 1;
+    const auto before = EntryTicks(song);
+    TTransportLog log;
+    ASSERT_TRUE(QuantizeLyrics(song, log.Transport()));
+    EXPECT_NE(EntryTicks(song), before) << chordLines;
+    EXPECT_TRUE(SongInvariantsHold(song)) << chordLines;
+
+    ASSERT_TRUE(UndoQuantizeLyrics(song, log.Transport()));
+    EXPECT_EQ(EntryTicks(song), before) << chordLines;
+    EXPECT_EQ(song.ChordLinesShown(), chordLines);
+    EXPECT_TRUE(SongInvariantsHold(song)) << chordLines;
   }
 }
 
