@@ -88,16 +88,25 @@ std::int32_t MatchedOldCount(const AHyphens& old, std::int32_t count) {
   return count;
 }
 
+// Whether two entries hold the same syllable. Blanks at its end only tell
+// that it ends a word, and the last syllable of a line has none when the
+// plain form reads it, while an old list may hold them there (a placeholder
+// "**** " on a line of its own, an older song's "Tag " before a line break).
+bool SameSyllable(const THyphens& edited, const THyphens& old) {
+  return WithoutTrailingBlanks(edited.Text) == WithoutTrailingBlanks(old.Text);
+}
+
 // The ticks of an edited plain text's entries, from the old list of M entries:
 // entries that kept their index and text, or all of them when the count is
-// the same, keep their old ticks; a few inserted entries behind the title
-// block are placed between their neighbours; the others wait near the end.
+// the same, keep their old ticks; the entries behind the edit keep theirs
+// too; a few inserted entries are placed between their neighbours, more of
+// them wait 4 ticks apart behind the entry before them.
 class TEditedPlacement {
  public:
   TEditedPlacement(AHyphens& edited, const AHyphens& old, std::int32_t oldCount, std::int32_t maxSongPosition)
       : edited_(edited), old_(old), m_(MatchedOldCount(old, oldCount)), n_(std::int32_t(edited.size())) {
     for (std::int32_t j = 0; j < n_; ++j) {
-      if (j < m_ && (edited_[j].Text == old_.at(j).Text || n_ == m_)) {
+      if (j < m_ && (n_ == m_ || SameSyllable(edited_[j], old_.at(j)))) {
         edited_[j].SongPosition = old_[j].SongPosition;
         continue;
       }
@@ -107,15 +116,21 @@ class TEditedPlacement {
     }
   }
 
-  // Walks both lists back from their ends while the texts agree, then places
-  // the entries between the first change and the walk's stop.
+  // Walks both lists back from their ends while the syllables agree, then
+  // places the entries between the first change and the walk's stop. A
+  // changed title line leaves no entry before the change to place from.
   void MatchFromTheEnd() {
-    if (firstChange_ <= 3) return;
+    if (firstChange_ < 1) return;
     const std::int32_t f = firstChange_;
     for (std::int32_t o = m_ - 1, n = n_ - 1; o >= 1 && n >= 1; --o, --n) {
-      if (n == f) return PlaceOne(n);
-      if (edited_[n].Text != old_[o].Text) return PlaceRegion(f, n);
-      edited_[n].SongPosition = old_[o].SongPosition;
+      const bool same = SameSyllable(edited_[n], old_[o]);
+      if (n == f) {
+        // Agreeing here after fewer entries, the edit only deleted.
+        if (same && n_ < m_) return TakeOldTick(n, o);
+        return PlaceOne(n);
+      }
+      if (!same) return PlaceRegion(f, n);
+      TakeOldTick(n, o);
     }
   }
 
@@ -123,6 +138,7 @@ class TEditedPlacement {
   bool IsBreak(std::int32_t i) const { return IsLineBreak(edited_[i]); }
   std::int64_t Tick(std::int32_t i) const { return edited_[i].SongPosition; }
   void SetTick(std::int32_t i, std::int64_t tick) { edited_[i].SongPosition = CheckedNarrow<std::int32_t>(tick); }
+  void TakeOldTick(std::int32_t n, std::int32_t o) { edited_[n].SongPosition = old_[o].SongPosition; }
 
   // The tick of the syllable before entry i, passing over one line break.
   std::int64_t TickBefore(std::int32_t i) const { return Tick(IsBreak(i - 1) ? i - 2 : i - 1); }
@@ -142,8 +158,18 @@ class TEditedPlacement {
     if (IsBreak(n + 1)) SetTick(n + 1, Tick(n) + kBreakAfterInserted);
   }
 
+  // Entries f .. n, followed by two entries at least: a region that ends the
+  // list keeps its places near the song's end.
   void PlaceRegion(std::int32_t f, std::int32_t n) {
-    if (n >= n_ - 2 || n - f >= kMostSpread) return;
+    if (n >= n_ - 2) return;
+    if (n - f < kMostSpread)
+      SpreadBetweenNeighbours(f, n);
+    else
+      WaitBehindTheEntryBefore(f, n);
+    if (IsBreak(n + 1)) SetTick(n + 1, Tick(n) + kSyllableGap);
+  }
+
+  void SpreadBetweenNeighbours(std::int32_t f, std::int32_t n) {
     const std::int64_t before = TickBefore(f);
     const std::int64_t after = *TickAfter(n);
     const std::int64_t syllables = std::count_if(edited_.begin() + f, edited_.begin() + n + 1,
@@ -151,7 +177,12 @@ class TEditedPlacement {
     const std::int64_t step = (after - before) / (syllables + 1);
     std::int64_t k = 0;
     for (std::int32_t i = f; i <= n; ++i) SetTick(i, IsBreak(i) ? Tick(i - 1) + kSyllableGap : before + ++k * step);
-    if (IsBreak(n + 1)) SetTick(n + 1, Tick(n) + kSyllableGap);
+  }
+
+  // Too many to spread: untimed, as typed lyrics are, and out of the way of
+  // the entries behind them, which keep their ticks.
+  void WaitBehindTheEntryBefore(std::int32_t f, std::int32_t n) {
+    for (std::int32_t i = f; i <= n; ++i) SetTick(i, Tick(i - 1) + kSyllableGap);
   }
 
   AHyphens& edited_;
@@ -172,15 +203,15 @@ void PlaceTitleBlock(AHyphens& entries) {
     entries[2].SongPosition = CheckedSub(entries[3].SongPosition, kSyllableGap);
 }
 
-// An entry below the one before it moves to 4 ticks after that one. Nothing
-// when all could, else the index of the entry so late that the next one
-// cannot follow it within 32 bits.
+// An entry less than 4 ticks after the one before it moves to 4 ticks after
+// that one. Nothing when all could, else the index of the entry so late that
+// the next one cannot follow it within 32 bits.
 std::optional<std::size_t> PutInOrder(AHyphens& entries) {
   for (std::size_t j = 1; j < entries.size(); ++j) {
-    if (entries[j].SongPosition >= entries[j - 1].SongPosition) continue;
-    const std::int64_t lifted = std::int64_t(entries[j - 1].SongPosition) + kSyllableGap;
-    if (!std::in_range<std::int32_t>(lifted)) return j - 1;
-    entries[j].SongPosition = std::int32_t(lifted);
+    const std::int64_t earliest = std::int64_t(entries[j - 1].SongPosition) + kSyllableGap;
+    if (entries[j].SongPosition >= earliest) continue;
+    if (!std::in_range<std::int32_t>(earliest)) return j - 1;
+    entries[j].SongPosition = std::int32_t(earliest);
   }
   return std::nullopt;
 }

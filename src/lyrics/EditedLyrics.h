@@ -1,10 +1,11 @@
 #pragma once
 // The lyric text editor's OK without its window: an edited text, plain or
 // positioned, turned back into the song's syllable list. Unchanged syllables
-// of a plain text keep their ticks, a few inserted ones are placed between
-// their neighbours, the rest wait near the song's end; a positioned text
-// carries every tick. Nothing of the song changes unless the whole new list
-// could be built.
+// of a plain text keep their ticks, also behind an edit and whether or not
+// the old list ends a line with a blank; a few inserted ones are placed
+// between their neighbours, more wait untimed behind the entry before them.
+// A positioned text carries every tick. Nothing of the song changes unless
+// the whole new list could be built.
 #include <QString>
 #include <QStringList>
 #include <cstdint>

@@ -1,13 +1,8 @@
 #include "lyrics/HyphenatedLines.h"
 
-namespace {
+#include "lyrics/TextCleanUp.h"
 
-QString WithoutTrailingBlanks(QString line) {
-  qsizetype end = line.size();
-  while (end > 0 && line[end - 1] == u' ') --end;
-  line.truncate(end);
-  return line;
-}
+namespace {
 
 // Each run of non-blanks hyphenated, the blanks between them kept.
 QString HyphenatedWords(const QString& line, const THyphenPatterns& patterns) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lyrics/TextCleanUp.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
 
@@ -18,11 +19,6 @@ THyphens EntryOf(const QString& text) {
   THyphens entry;
   entry.Text = text;
   return entry;
-}
-
-QString WithoutTrailingBlanks(QString text) {
-  while (text.endsWith(u' ')) text.chop(1);
-  return text;
 }
 
 QString WithoutLeading(QString text, QChar c) {
@@ -170,8 +166,8 @@ QString EscapedSyllable(const QString& text) {
 
 QString UnescapedSyllable(const QString& text) {
   QString unescaped = text;
-  unescaped.replace(u'_', u' ').replace(u'=', u'-');
-  return unescaped;
+  if (!IsBarMarker(unescaped)) unescaped.replace(u'_', u' ');
+  return unescaped.replace(u'=', u'-');
 }
 
 std::int32_t CaretSyllable(const AHyphens& display, std::int32_t displayCount,

@@ -16,8 +16,9 @@ class TSongModel;
 inline const QString kNewLineMarker = QStringLiteral("***_Neue_Zeile_***");
 
 // A syllable as the text forms write it: every blank but a final one as "_",
-// every "-" as "=". Unescaping turns every "_" into a blank and every "=" into
-// a "-", so a "_" or "=" of the syllable itself does not come back.
+// every "-" as "=". Unescaping turns every "=" into a "-" and every "_" into
+// a blank, except in a bar marker ("4_Takte"), which keeps what makes it one;
+// so a "=" of a syllable, or a "_" of one that is no marker, does not come back.
 QString EscapedSyllable(const QString& text);
 QString UnescapedSyllable(const QString& text);
 

@@ -10,8 +10,6 @@ namespace {
 // The copy's first and last node and 8 notes at least.
 constexpr std::int32_t kFewestMelodyNodes = 10;
 
-bool IsBarMarker(const THyphens& entry) { return entry.Text.contains(QLatin1String("_takt"), Qt::CaseInsensitive); }
-
 bool IsPlayedNote(const TypMidiEvent& e) {
   return !e.Hidden && e.Command >= 0x90 && e.Command <= 0x9F && e.Value[1] > 0;
 }
@@ -79,7 +77,7 @@ std::int32_t PlaceTitleBlock(AHyphens& list, std::int32_t count) {
     if (IsLineBreak(entry)) ++breaks;
     if (i + 1 >= count) return count;
     const THyphens& next = list[std::size_t(i) + 1];
-    if (breaks < 2 ? IsBarMarker(next) : !IsLineBreak(next)) return i + 1;
+    if (breaks < 2 ? IsBarMarker(next.Text) : !IsLineBreak(next)) return i + 1;
   }
 }
 
@@ -101,7 +99,7 @@ void PlaceOnNotes(const TSongModel& song, AHyphens& list, std::int32_t from, std
   std::int32_t lastUsed = 0;
   for (std::int32_t i = from; i < count; ++i) {
     THyphens& entry = list[std::size_t(i)];
-    if (IsBarMarker(entry)) continue;
+    if (IsBarMarker(entry.Text)) continue;
     if (IsLineBreak(entry) || entry.Text.isEmpty() || entry.Text.startsWith(u'-')) {
       entry.SongPosition = CheckedAdd(list[std::size_t(i) - 1].SongPosition, kSyllableGap);
       continue;
@@ -121,7 +119,7 @@ void PlaceOnNotes(const TSongModel& song, AHyphens& list, std::int32_t from, std
 void PlaceBarMarkers(const TSongModel& song, AHyphens& list, std::int32_t count) {
   const auto breakAt = [&](std::int32_t k) { return IsLineBreak(list[std::size_t(k)]); };
   for (std::int32_t i = 0; i < count; ++i) {
-    if (!IsBarMarker(list[std::size_t(i)])) continue;
+    if (!IsBarMarker(list[std::size_t(i)].Text)) continue;
     std::int32_t breaks = 0;
     while (breaks < 3 && i + breaks + 1 < count - 1 && breakAt(i + breaks + 1)) ++breaks;
     if (i + breaks + 1 >= count) {

@@ -13,3 +13,10 @@ QString ExpandedTabs(const QString& line, int stop) {
   }
   return expanded;
 }
+
+QString WithoutTrailingBlanks(QString text) {
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1] == u' ') --end;
+  text.truncate(end);
+  return text;
+}

@@ -6,3 +6,6 @@
 // the next character to a column that is a multiple of `stop` (columns counted
 // from 0).
 QString ExpandedTabs(const QString& line, int stop);
+
+// The text without the blanks at its end.
+QString WithoutTrailingBlanks(QString text);

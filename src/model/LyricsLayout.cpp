@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -525,6 +526,10 @@ TLyricsLayout LayOutLyricsWithChords(const TSongModel& song) {
   DropDoubleLineBreaks(list);
   SpaceLineBreaks(list);
   AssignChords(list, chords, a, song);
+  // What the next opening of the saved song reads, and shows the same: the
+  // placeholders and the last syllable before the closing line break end
+  // their line without a blank.
+  DropBlanksBeforeLineBreaks(std::span(list));
 
   // The list ends with the line break at the end of the song; a list that
   // ends with a line break of its own keeps that one alone.

@@ -274,16 +274,6 @@ void SpaceEntries(AHyphens& entries) {
   }
 }
 
-// No word ends before a line break, however many blanks a text put there,
-// and no "_" stands there for a blank.
-void DropBlanksBeforeLineBreaks(AHyphens& entries) {
-  for (std::size_t k = 1; k < entries.size(); ++k) {
-    if (!IsLineBreak(entries[k])) continue;
-    QString& before = entries[k - 1].Text;
-    while (before.endsWith(u' ') || before.endsWith(u'_')) before.chop(1);
-  }
-}
-
 // The line breaks of an empty line (two or three in a row) lie just before
 // the line that follows.
 void PlaceParagraphBreaks(AHyphens& entries) {
@@ -329,7 +319,7 @@ void Shape(AHyphens& entries, bool karaoke) {
   if (entries.size() < kFewestEntries) return entries.clear();
   if (karaoke) MoveLeadingBlanks(entries);
   SpaceEntries(entries);
-  DropBlanksBeforeLineBreaks(entries);
+  DropBlanksBeforeLineBreaks(std::span(entries));
   PlaceParagraphBreaks(entries);
   JoinNumbers(entries);
 }
@@ -375,6 +365,8 @@ void PlaceSyllable(const TSongModel& song, THyphens& entry) {
 bool isBlankLine(const QString& text) {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c == u' '; });
 }
+
+bool IsBarMarker(const QString& text) { return text.contains(QLatin1String("_takt"), Qt::CaseInsensitive); }
 
 void TSongModel::ReadLyrics() {
   const TLyricsSource source = ChooseLyricsSource(*this);

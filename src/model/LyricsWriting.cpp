@@ -1,6 +1,8 @@
 // The syllable list written back into the song: one lyric event per entry in
 // the "Lyrics" track, behind the copyright line when one is set.
+#include <algorithm>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include "base/CheckedMath.h"
@@ -76,9 +78,9 @@ TLyricEvents MakeLyricEvents(TSongModel& song) {
 }
 
 // Links the events into the "Lyrics" track, which holds no lyric event yet:
-// each before the first node later than itself, or right before the
-// end-of-track event when it lies at its tick; entries behind the end of the
-// song are not written.
+// each before the first node later than itself, and every one at or behind
+// the end of the song right before the end-of-track event, which stays last.
+// A syllable placed behind the end is the user's still: the writers keep it.
 class TLyricEventWriter {
  public:
   TLyricEventWriter(TSongModel& song, const TLyricEvents& events)
@@ -116,7 +118,7 @@ class TLyricEventWriter {
   }
 
   static bool GoesBefore(const TypMidiEvent& syllable, const TypMidiEvent& next, bool endOfTrack) {
-    return syllable.Position < next.Position || (endOfTrack && syllable.Position == next.Position);
+    return endOfTrack || syllable.Position < next.Position;
   }
 
   void EndSongAt(TypMidiEvent& endOfTrack, std::int32_t tick) const {
@@ -147,6 +149,9 @@ void TSongModel::RemoveLyricEvents() {
 void TSongModel::InsertLyrics() {
   if (MidiTrack.size() <= NumberOfSourceTracks) return;  // no song
   if (HyphenArrayElements > 0) PlaceArtistLine(*this);
+  // The list the song holds is the one its saved file opens with.
+  const auto entries = std::min(HyphenArray.size(), std::size_t(std::max(HyphenArrayElements, 0)));
+  DropBlanksBeforeLineBreaks(std::span(HyphenArray).first(entries));
   const TLyricEvents events = HyphenArrayElements > 0 ? MakeLyricEvents(*this) : TLyricEvents{};
   const std::int32_t playerTime = Player ? Player->TimePosition() : 0;
   {

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "base/MidiError.h"
+#include "base/Win1252.h"
 #include "model/ChainEdit.h"
+#include "model/Syllables.h"
 
 namespace {
 
@@ -52,11 +54,18 @@ bool IsEndOfTrack(const TypMidiEvent& event) { return IsMetaEvent(event, kEndOfT
 
 bool IsChannelStatus(std::uint8_t status) { return status >= 0x80 && status <= 0xEF; }
 
+bool WritesUnderscoresAsBlanks(const TypMidiEvent& event) {
+  if (!IsMetaEvent(event, kLyricMetaType)) return false;
+  const QByteArray text = event.Meta.left(event.DLength);
+  return text.contains('_') && !IsBarMarker(DecodeWin1252(text));
+}
+
 bool WritesNothing(const TypMidiEvent& event) {
   return event.DType == 2 && event.DLength == 0 && event.MType != kEndOfTrackType;
 }
 
-TTrackChunkEncoder::TTrackChunkEncoder(QByteArray& file) : file_(file) {
+TTrackChunkEncoder::TTrackChunkEncoder(QByteArray& file, std::int64_t endOfTracks)
+    : file_(file), endOfTracks_(endOfTracks) {
   file_.append("MTrk", 4);
   lengthField_ = file_.size();
   AppendBigEndian(file_, 0, 4);
@@ -68,7 +77,7 @@ void TTrackChunkEncoder::Put(const TypMidiEvent& event) {
     RaiseMidiCodingError();
   if (WritesNothing(event)) return;  // takes no delta and keeps running status
 
-  PutDelta(event.Position);
+  PutDelta(IsEndOfTrack(event) ? std::max<std::int64_t>(endOfTracks_, event.Position) : event.Position);
   runningStatus_ = 0;
   switch (event.Command) {
     case 0xF0:
@@ -85,7 +94,7 @@ void TTrackChunkEncoder::Put(const TypMidiEvent& event) {
   }
 }
 
-void TTrackChunkEncoder::PutDelta(std::int32_t position) {
+void TTrackChunkEncoder::PutDelta(std::int64_t position) {
   AppendVarLen(file_, std::max<std::int64_t>(0, position - reference_));
   reference_ = std::max<std::int64_t>(reference_, position);
 }
@@ -116,7 +125,7 @@ void TTrackChunkEncoder::PutMeta(const TypMidiEvent& event) {
   if (event.DLength == 0)
     file_.append('\0');
   else
-    PutData(event, event.MType == kLyricMetaType);
+    PutData(event, WritesUnderscoresAsBlanks(event));
 }
 
 void TTrackChunkEncoder::PutData(const TypMidiEvent& event, bool blanksForUnderscores) {
@@ -133,7 +142,8 @@ void TTrackChunkEncoder::Close() {
   PatchBigEndian(file_, lengthField_, std::uint32_t(length), 4);
 }
 
-TMidiFileEncoder::TMidiFileEncoder(std::uint16_t format, std::uint16_t timeBase) {
+TMidiFileEncoder::TMidiFileEncoder(std::uint16_t format, std::uint16_t timeBase, std::int64_t endOfTracks)
+    : endOfTracks_(endOfTracks) {
   file_.append("MThd", 4);
   AppendBigEndian(file_, 6, 4);
   AppendBigEndian(file_, format, 2);
@@ -143,13 +153,18 @@ TMidiFileEncoder::TMidiFileEncoder(std::uint16_t format, std::uint16_t timeBase)
 
 TTrackChunkEncoder TMidiFileEncoder::BeginTrack() {
   ++tracks_;
-  return TTrackChunkEncoder(file_);
+  return TTrackChunkEncoder(file_, endOfTracks_);
+}
+
+void TMidiFileEncoder::EndTrack(TTrackChunkEncoder& chunk) {
+  chunk.Close();
+  latest_ = std::max(latest_, chunk.Latest());
 }
 
 void TMidiFileEncoder::PutTrack(const TypMidiEvent* first) {
   TTrackChunkEncoder chunk = BeginTrack();
   for (const TypMidiEvent* e = first; e; e = e->NextEvent) chunk.Put(*e);
-  chunk.Close();
+  EndTrack(chunk);
 }
 
 QByteArray TMidiFileEncoder::Finish() {

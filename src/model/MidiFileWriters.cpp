@@ -84,7 +84,7 @@ void PutList(TMidiFileEncoder& file, const TEventList& events) {
     if (i + kAhead < events.size()) FetchAhead(events[i + kAhead]);
     chunk.Put(*events[i]);
   }
-  chunk.Close();
+  file.EndTrack(chunk);
 }
 
 // --- Format 0 -----------------------------------------------------------------
@@ -114,7 +114,7 @@ class TFormat0Merge {
     const TEventList events = MergedInTimeOrder(runs_);
     merged.insert(merged.end(), events.begin(), events.end());
     merged.push_back(made_.EndOfTrack(song_.MaxSongPosition));
-    TMidiFileEncoder file(0, song_.SourceTimeBase);
+    TMidiFileEncoder file(0, song_.SourceTimeBase, song_.MaxSongPosition);
     PutList(file, merged);
     return file.Finish();
   }
@@ -133,18 +133,22 @@ class TFormat0Merge {
   }
 
   // The events of a track that go into the merged one, up to its End of
-  // Track. The first event after the song's end ends the track too: merged
-  // behind every event before it, which all lie at or before the end, it would
-  // meet the merged track's End of Track. An event that writes nothing may go
-  // in: the encoder passes it over.
+  // Track. Meta events behind the song's end go in too (syllables an edit
+  // placed after the last note, a closing tempo or chord), and the merged
+  // track ends behind them. A note or system message there, which no edit
+  // puts, ends the track. An event that writes nothing may go in: the
+  // encoder passes it over.
   TEventList EventsToMerge(const TMyTrack& track) {
     const TypMidiEvent* e = track.TrkFirstEvent;
     while (e && SkippedAtStart(*e)) e = e->NextEvent;
     if (e && IsMetaEvent(*e, kCopyright)) copyrightTaken_ = true;
     TEventList events;
-    for (; e && !IsEndOfTrack(*e) && e->Position <= song_.MaxSongPosition; e = e->NextEvent)
-      events.push_back(e);
+    for (; e && !IsEndOfTrack(*e) && !EndsTheCopy(*e); e = e->NextEvent) events.push_back(e);
     return events;
+  }
+
+  bool EndsTheCopy(const TypMidiEvent& e) const {
+    return e.Position > song_.MaxSongPosition && e.Command != kMeta;
   }
 
   const TSongModel& song_;
@@ -256,10 +260,10 @@ class TSpreadForm {
     BuildingStep("1066: ", [&] { CopyLyrics(); });
     BuildingStep("1003: ", [&] { NameChannels(); });
     BuildingStep("1066: ", [&] { EndChains(); });
-    TMidiFileEncoder file(1, song_.SourceTimeBase);
-    for (std::size_t c = 0; c < chains_.size(); ++c)
-      if (c == kConductor || chains_[c].Counter > 2) PutList(file, chains_[c].Events);
-    return file.Finish();
+    return EncodedToOneEnd(1, song_.SourceTimeBase, song_.MaxSongPosition, [&](TMidiFileEncoder& file) {
+      for (std::size_t c = 0; c < chains_.size(); ++c)
+        if (c == kConductor || chains_[c].Counter > 2) PutList(file, chains_[c].Events);
+    });
   }
 
  private:
@@ -347,16 +351,17 @@ bool IsEmptyLyricsTrack(const TMyTrack& track) {
 // read from the first track alone, so without it the song would open timed by
 // the next one; and a file without a track would not open again.
 TFormat1File TrackByTrack(const TSongModel& song) {
+  std::vector<const TMyTrack*> written;
+  for (const TMyTrack& track : song.MidiTrack)
+    if (&track == &song.MidiTrack.front() || !IsEmptyLyricsTrack(track)) written.push_back(&track);
   TFormat1File result;
-  TMidiFileEncoder file(1, song.SourceTimeBase);
-  for (const TMyTrack& track : song.MidiTrack) {
-    if (&track != &song.MidiTrack.front() && IsEmptyLyricsTrack(track)) continue;
-    file.PutTrack(track.TrkFirstEvent);
-    for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
-      if (IsMetaEvent(*e, kLyricMetaType) && TextOf(*e).contains('_'))
+  result.Bytes = EncodedToOneEnd(1, song.SourceTimeBase, song.MaxSongPosition, [&](TMidiFileEncoder& file) {
+    for (const TMyTrack* track : written) file.PutTrack(track->TrkFirstEvent);
+  });
+  for (const TMyTrack* track : written)
+    for (PtrMidiEvent e = track->TrkFirstEvent; e; e = e->NextEvent)
+      if (WritesUnderscoresAsBlanks(*e))
         result.LyricsWithUnderscores.push_back(e);
-  }
-  result.Bytes = file.Finish();
   return result;
 }
 

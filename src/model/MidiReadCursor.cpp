@@ -31,6 +31,12 @@ std::uint32_t TMidiReadCursor::ReadUInt32() {
   return value;
 }
 
+std::int32_t TMidiReadCursor::ReadChunkLength() {
+  const std::uint32_t length = ReadUInt32();
+  if (length > std::uint32_t(std::numeric_limits<std::int32_t>::max())) RaiseMalformedMidiFile();
+  return std::int32_t(length);
+}
+
 bool TMidiReadCursor::ReadTag(const char (&tag)[5]) {
   bool matches = true;
   for (const char c : std::string_view(tag, 4))

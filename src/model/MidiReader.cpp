@@ -37,8 +37,9 @@ struct TFileEvent {
   bool IsChannelMessage() const { return Status < kSysex; }
   bool IsMeta(std::int16_t type) const { return Status == kMeta && MetaType == type; }
   // Tempo, time-signature, key-signature and sequencer-specific events lie
-  // beyond $2E and do not make the song longer.
-  bool ExtendsSong() const { return MetaType < kEndOfTrack; }
+  // beyond $2F and do not make the song longer; a track's end does: the song
+  // lasts as long as the file says, and a saved song opens as long as it was.
+  bool ExtendsSong() const { return MetaType <= kEndOfTrack; }
 };
 
 bool HasOneDataByte(std::uint8_t status) { return status >= 0xC0 && status <= 0xDF; }
@@ -112,7 +113,7 @@ class TEventReader {
   std::int32_t tick_ = 0;
 };
 
-// Reads one track chunk and hands each event before its end-of-track to
+// Reads one track chunk and hands each event up to its end-of-track to
 // `onEvent`. The chunk's declared length decides where the next chunk starts
 // once the end-of-track is met; bytes in between are skipped.
 template <class OnEvent>
@@ -121,15 +122,15 @@ void ReadTrackChunk(TMidiReadCursor& cursor, bool keepRunningStatus, OnEvent&& o
   if (!cursor.ReadTag("MTrk"))
     RaiseMidiError(QStringLiteral("Fehler im TrackHeader - 1!"),
                    QStringLiteral("Error in TrackHeader - 1!"));
-  const std::int64_t chunkEnd = chunkStart + std::int64_t(cursor.ReadUInt32()) + 8;
+  const std::int64_t chunkEnd = chunkStart + cursor.ReadChunkLength() + 8;
   TEventReader events(cursor, keepRunningStatus);
   while (cursor.Position() < chunkEnd) {
     const TFileEvent event = events.Next();
+    onEvent(event);
     if (event.MetaType == kEndOfTrack) {
       cursor.Seek(chunkEnd);
       return;
     }
-    onEvent(event);
   }
 }
 

@@ -8,6 +8,7 @@
 //   and each TimePosition is the time of its SongPosition.
 #include <QString>
 #include <cstdint>
+#include <span>
 
 #include "model/SongRecords.h"
 
@@ -23,8 +24,26 @@ inline const QString kLineBreakText = QStringLiteral("\r");
 
 inline bool IsLineBreak(const THyphens& entry) { return entry.Text == kLineBreakText; }
 
+// No word ends before a line break, however many blanks a text put there,
+// and no "_" stands there for a blank: what opening a song makes of each
+// entry before a line break, and what every list written back holds there.
+template <class Entry>
+void DropBlanksBeforeLineBreaks(std::span<Entry> entries) {
+  for (std::size_t k = 1; k < entries.size(); ++k) {
+    if (entries[k].Text != kLineBreakText) continue;
+    QString& before = entries[k - 1].Text;
+    while (before.endsWith(u' ') || before.endsWith(u'_')) before.chop(1);
+  }
+}
+
 // True for an empty text and for one of blanks (U+0020) only.
 bool isBlankLine(const QString& text);
+
+// A bar marker such as "4_Takte", which counts the bars of an instrumental gap
+// on a line of its own: a text holding "_takt" in any letter case. Its "_" is
+// what makes it one, so the file writers and the text forms keep it where the
+// "_" of any other syllable becomes the blank it stands for.
+bool IsBarMarker(const QString& text);
 
 // The text with the accents and typographic quotes that stand for an
 // apostrophe (U+00B4, U+0060, U+201A, U+2018, U+2019) replaced by "'".

@@ -156,11 +156,22 @@ void TMyRegistry::DeleteValue(const QString& section, const QString& ident) {
     ReportError(false, QStringLiteral("The Value ") + ident + QStringLiteral(" was not deleted!"));
 }
 
-bool TMyRegistry::ValueExists(const QString& section, const QString& ident) {
-  if (!REG) return false;
+const TSettingsKey* TMyRegistry::KeyOrNone(const QString& section) {
+  if (!REG) return nullptr;
   QString reason;
-  const TSettingsKey* key = KeyOf(section, reason);
+  return KeyOf(section, reason);
+}
+
+bool TMyRegistry::ValueExists(const QString& section, const QString& ident) {
+  const TSettingsKey* key = KeyOrNone(section);
   return key && key->Exists(ident);
+}
+
+std::optional<QString> TMyRegistry::StoredString(const QString& section, const QString& ident) {
+  const TSettingsKey* key = KeyOrNone(section);
+  QString text;
+  if (!key || key->ReadString(ident, text) != TReadStatus::Ok) return std::nullopt;
+  return text;
 }
 
 void TMyRegistry::ReportError(bool isBox, const QString& eMessage) {

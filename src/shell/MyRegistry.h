@@ -57,12 +57,17 @@ class TMyRegistry {
   void WriteBool(const QString& group, const QString& ident, bool value);
   void DeleteValue(const QString& section, const QString& ident);
   bool ValueExists(const QString& section, const QString& ident);
+  // The text of a string value; nothing, without a report, when the value is
+  // absent or holds a number, or the store is closed.
+  std::optional<QString> StoredString(const QString& section, const QString& ident);
 
  private:
   struct TRegistryObject;
 
   // The open key of RegPath + section; nullptr, with the reason, when it cannot be opened.
   TSettingsKey* KeyOf(const QString& section, QString& reason);
+  // The same for the queries that fail quietly; nullptr also while the store is closed.
+  const TSettingsKey* KeyOrNone(const QString& section);
   void CloseKey();
   std::optional<std::int32_t> ReadNumber(const QString& section, const QString& ident);
   template <typename Write>

@@ -135,9 +135,9 @@ void WriteStrToReg(TMyRegistry& reg, const QString& key, const QString& contens)
 // --- Start-up ----------------------------------------------------------------------
 
 QString StartupLanguage(TMyRegistry& reg, const QString& systemLanguageName) {
-  const QString lang = QStringLiteral("Lang");
-  std::optional<QString> stored;
-  if (KeyInReg(reg, lang)) stored = ReadStrFromReg(reg, lang, {});
+  // A "Lang" that holds a number is as good as none: the system's language decides.
+  const std::optional<QString> stored = OnProgramKey(
+      reg, false, std::optional<QString>(), [&] { return reg.StoredString({}, QStringLiteral("Lang")); });
   return DecideLanguage(stored, systemLanguageName);
 }
 

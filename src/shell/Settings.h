@@ -27,7 +27,7 @@ void WriteIntToReg(TMyRegistry& reg, const QString& key, std::int32_t contens);
 void WriteStrToReg(TMyRegistry& reg, const QString& key, const QString& contens);
 
 // --- Start-up ----------------------------------------------------------------------
-// The language: the stored "Lang" when there is one, else the system's language name.
+// The language: the stored "Lang" text when there is one, else the system's language name.
 QString StartupLanguage(TMyRegistry& reg, const QString& systemLanguageName);
 
 // The stored values that live outside TConfiguration, with their start values.

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "FuzzChecks.h"
-#include "SongContent.h"
+#include "support/SongContent.h"
 #include "base/MidiError.h"
 #include "model/ChainEdit.h"
 #include "model/MidiFileWriters.h"

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <tuple>
 
@@ -11,9 +12,11 @@
 #include "base/MidiError.h"
 #include "lyrics/EditedLyrics.h"
 #include "lyrics/LyricTextForms.h"
+#include "model/PlainLyricsView.h"
 #include "model/Syllables.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
+#include "support/PlaceholderSong.h"
 #include "support/QtPrinters.h"
 #include "support/SyllableLists.h"
 #include "support/TextEditorSong.h"
@@ -106,11 +109,15 @@ TEST_P(EditedPlainText, KeepsPlacesAndPlacesInsertedSyllables) {
       {"Hel-lo big new world", Spliced(kEdited, 7, 0, {{"new ", 4560}})},
       {"Hel-lo big world-er", Spliced(kEdited, 8, 1, {{"er", 5280}, {"\r", 5290}})},
       {"Hel-lo big a-b-c world", Spliced(kEdited, 7, 0, {{"a", 4440}, {"b", 4560}, {"c ", 4680}})},
+      // Too many to spread: they wait behind the syllable before them.
       {"Hel-lo big a-b-c-d-e-f world",
-       Spliced(kEdited, 7, 7,
-               {{"a", 7624}, {"b", 7628}, {"c", 7632}, {"d", 7636}, {"e", 7640}, {"f ", 7644},
-                {"world", 7648}, {"\r", 7652}, {"Sing ", 7656}, {"a ", 7660}, {"lit", 7664}, {"tle ", 7668},
-                {"song", 7672}})},
+       Spliced(kEdited, 7, 0, {{"a", 4324}, {"b", 4328}, {"c", 4332}, {"d", 4336}, {"e", 4340}, {"f ", 4344}})},
+      {"Hel-lo world", Spliced(kEdited, 6, 1, {})},
+      // "big" now ends the line and loses its word end, not its tick.
+      {"Hel-lo big", Spliced(kEdited, 6, 2, {{"big", 4320}})},
+      // Spread up to the next line, whose line break follows them.
+      {"Hel-lo big world a-b-c",
+       Spliced(kEdited, 7, 2, {{"world ", 4800}, {"a", 5040}, {"b", 5280}, {"c", 5520}, {"\r", 5524}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
@@ -175,12 +182,149 @@ TEST(EditedPlainText, AMissingArtistLeavesItsLineBreakJustBeforeTheLyrics) {
                                      {"lo ", 4080}, {"big ", 4320}, {"world", 4800}}));
 }
 
+TEST(EditedPlainText, TheArtistLineComesAndGoesWithoutMovingTheLyrics) {
+  TNotifyRecorder notes;
+  const TLyricEvents withoutArtist = {{0, "My Song\r"}, {1920, "\r"}, {3840, "Hel"}, {4080, "lo "},
+                                      {4320, "big "}, {4800, "world\r"}, {5760, "Sing "}, {6000, "song\r"}};
+  struct Case {
+    TLyricEvents lyrics;
+    const char* artistLine;
+    TEntries titleBlock;
+  };
+  const Case cases[] = {
+      // Half-way between the title and the lyrics, its line break 10 ticks after it.
+      {withoutArtist, "Singer", {{"My Song", 108}, {"\r", 112}, {"Singer", 1974}, {"\r", 1984}}},
+      {TextEditorLyrics(), "", {{"My Song", 108}, {"\r", 112}, {"\r", 3836}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.artistLine);
+    TSongModel song;
+    LoadTextEditorSong(song, c.lyrics);
+    const TEntries before = Entries(song);
+    const auto lyrics = std::find(before.begin(), before.end(), TEntries::value_type("Hel", 3840));
+    QStringList lines = PlainLyricsText(song.HyphenArray, song.HyphenArrayElements, -1).Lines;
+    lines[1] = QString::fromLatin1(c.artistLine);
+    ASSERT_EQ(ApplyPlainLyricsText(song, lines).Result, TTextApplyResult::Applied);
+    TEntries expected = c.titleBlock;
+    expected.insert(expected.end(), lyrics, before.end() - 1);  // the plain form reads no final line break
+    EXPECT_EQ(Entries(song), expected);
+    song.InsertLyrics();
+    EXPECT_TRUE(SongInvariantsHold(song));
+  }
+}
+
+TEST_F(EditedText, ABarMarkerTypedOnALineOfItsOwnStaysOne) {
+  QStringList lines = PlainLines();
+  lines.insert(3, "4_Takte");
+  lines.insert(4, "");
+  ASSERT_EQ(ApplyPlainLyricsText(song, lines).Result, TTextApplyResult::Applied);
+  EXPECT_EQ(Entries(song), Spliced(kEdited, 9, 0, {{"4_Takte", 5280}, {"\r", 5284}, {"\r", 5288}}));
+  EXPECT_TRUE(IsBarMarker(song.HyphenArray.at(9).Text));
+  ExpectWrittenBack();
+}
+
 TEST_F(EditedText, LyricsOfOneWordPerLineAreTimedLineByLine) {
   EXPECT_FALSE(LyricsLineByLine(song.HyphenArray, song.HyphenArrayElements));
   ASSERT_EQ(ApplyPlainLyricsText(song, {"My_Song", "Singer", "Hello", "", "world"}).Result,
             TTextApplyResult::Applied);
   EXPECT_TRUE(LyricsLineByLine(song.HyphenArray, song.HyphenArrayElements));
 }
+
+// The entries after the line break that ends plain line `line` (counted from
+// 1), without the blanks that end a line and the line breaks at the end: what
+// an edit in that line or before it leaves alone.
+TEntries LaterLines(const TSongModel& song, int line) {
+  TEntries later = Entries(song);
+  int breaks = 0;
+  const auto lineEnd = std::find_if(later.begin(), later.end(), [&](const TEntries::value_type& e) {
+    return e.first == "\r" && ++breaks == line;
+  });
+  later.erase(later.begin(), lineEnd == later.end() ? lineEnd : lineEnd + 1);
+  while (!later.empty() && later.back().first == "\r") later.pop_back();
+  for (auto& entry : later)
+    while (entry.first.ends_with(' ')) entry.first.pop_back();
+  return later;
+}
+
+// The entries of plain line `line` (counted from 1) and its line break.
+TEntries Line(const TSongModel& song, int line) {
+  const TEntries entries = Entries(song);
+  TEntries found;
+  int breaks = 0;
+  for (const auto& entry : entries) {
+    if (breaks == line - 1) found.push_back(entry);
+    if (entry.first == "\r" && ++breaks == line) break;
+  }
+  return found;
+}
+
+// Where the song of an edit comes from: loaded, with the placeholders that the
+// layout has just written ("**** " and "Tag " before a line break), or saved
+// and reopened, the reader having taken those blanks away.
+enum class TPlaceholderSource { FreshLayout, SavedFormat0, SavedFormat1 };
+
+class EditedPlaceholderSong : public ::testing::TestWithParam<TPlaceholderSource> {
+ protected:
+  void Load() {
+    song.LoadSongData(PlaceholderSongFile(), QStringLiteral("/songs/placeholders.mid"));
+    if (GetParam() == TPlaceholderSource::FreshLayout) return;
+    const QString path = folder.filePath(QStringLiteral("saved.mid"));
+    ASSERT_TRUE(GetParam() == TPlaceholderSource::SavedFormat0 ? song.SaveToFileFormat0(path)
+                                                                : song.SaveToFileFormat1(path));
+    song.LoadSongFile(path);
+  }
+  TNotifyRecorder notes;
+  QTemporaryDir folder;
+  TSongModel song;
+};
+
+TEST_P(EditedPlaceholderSong, AnEditInALineKeepsEveryTickOfTheLaterLines) {
+  struct Case {
+    const char* line;
+    TEntries edited;  // line 3 afterwards
+  };
+  const Case cases[] = {
+      {"Hel-lo big sweet world",
+       {{"Hel", 3840}, {"lo ", 4080}, {"big ", 4320}, {"sweet ", 4560}, {"world", 4800}, {"\r", 4804}}},
+      {"Hel-lo big sweet lit-tle world",
+       {{"Hel", 3840}, {"lo ", 4080}, {"big ", 4320}, {"sweet ", 4440}, {"lit", 4560}, {"tle ", 4680},
+        {"world", 4800}, {"\r", 4804}}},
+      {"Hel-lo big a-b-c-d-e-f world",
+       {{"Hel", 3840}, {"lo ", 4080}, {"big ", 4320}, {"a", 4324}, {"b", 4328}, {"c", 4332}, {"d", 4336},
+        {"e", 4340}, {"f ", 4344}, {"world", 4800}, {"\r", 4804}}},
+      {"Hel-lo world", {{"Hel", 3840}, {"lo ", 4080}, {"world", 4800}, {"\r", 4804}}},
+      {"Hel-lo bag world", {{"Hel", 3840}, {"lo ", 4080}, {"bag ", 4320}, {"world", 4800}, {"\r", 4804}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Load();
+    const TEntries later = LaterLines(song, 3);
+    ASSERT_EQ(later.size(), 18u);
+    QStringList lines = PlainLyricsText(song.HyphenArray, song.HyphenArrayElements, -1).Lines;
+    ASSERT_EQ(lines.at(2), "Hel-lo big world");
+    lines[2] = QString::fromLatin1(c.line);
+    ASSERT_EQ(ApplyPlainLyricsText(song, lines).Result, TTextApplyResult::Applied);
+    EXPECT_EQ(Line(song, 3), c.edited);
+    EXPECT_EQ(LaterLines(song, 3), later);
+    // The rest of the OK: the view laid out again and the lyric events written.
+    song.LayOutLyricsView(TClosingSlot::CopiedFromSyllables);
+    song.InsertLyrics();
+    EXPECT_EQ(LaterLines(song, 3), later);
+    EXPECT_TRUE(SongInvariantsHold(song));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, EditedPlaceholderSong,
+                         ::testing::Values(TPlaceholderSource::FreshLayout, TPlaceholderSource::SavedFormat0,
+                                           TPlaceholderSource::SavedFormat1),
+                         [](const ::testing::TestParamInfo<TPlaceholderSource>& info) -> std::string {
+                           switch (info.param) {
+                             case TPlaceholderSource::FreshLayout: return "FreshLayout";
+                             case TPlaceholderSource::SavedFormat0: return "SavedFormat0";
+                             case TPlaceholderSource::SavedFormat1: return "SavedFormat1";
+                           }
+                           return {};
+                         });
 
 TEST_F(EditedText, PositionedTextSetsEveryTickFromItsPositionText) {
   struct Case {
@@ -208,6 +352,8 @@ TEST_F(EditedText, PositionedTextSetsEveryTickFromItsPositionText) {
        },
        WithWordEndAtTheEnd(kEdited)},
       {"lines out of order", [](QStringList& l) { l[6] = "003.01.100 big "; },
+       WithWordEndAtTheEnd(Spliced(kEdited, 6, 1, {{"big ", 4084}}))},
+      {"two lines on one tick", [](QStringList& l) { l[6] = "003.01.240 big "; },
        WithWordEndAtTheEnd(Spliced(kEdited, 6, 1, {{"big ", 4084}}))},
   };
   for (const Case& c : cases) {

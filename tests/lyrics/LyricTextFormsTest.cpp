@@ -57,6 +57,15 @@ TEST(SyllableEscaping, BlanksButTheLastAndHyphensAreMarked) {
   EXPECT_EQ(UnescapedSyllable("ab_c=d_"), "ab c-d ");
 }
 
+TEST(SyllableEscaping, ABarMarkerKeepsItsUnderscores) {
+  for (const QString& marker : QStringList{"4_Takte", "8_TAKTE ", "Solo_4_takte"}) {
+    EXPECT_EQ(UnescapedSyllable(EscapedSyllable(marker)), marker);
+    EXPECT_TRUE(IsBarMarker(marker));
+  }
+  EXPECT_EQ(UnescapedSyllable("4_Takte=n"), "4_Takte-n");
+  EXPECT_EQ(UnescapedSyllable("4_Tage"), "4 Tage");
+}
+
 TEST_F(TextFormsOfTheSong, PlainFormHasOneLinePerLyricLine) {
   const TLyricsTextForm form = PlainLyricsText(song.HyphenArray, Count(), -1);
   EXPECT_EQ(form.Lines, QStringList({"My_Song", "Singer", "Hel-lo big world", "Sing a lit-tle song"}));
@@ -205,6 +214,20 @@ TEST(ReadPlainLyricsText, CutsALyricLineIntoSyllables) {
     const AHyphens entries = ReadPlainLyricsText({"T", "A", c.line});
     EXPECT_EQ(TextsOf(entries), QStringList({"T", R, "A", R}) + c.entries) << c.line.toStdString();
   }
+}
+
+TEST(ReadPlainLyricsText, ABarMarkerOnALineOfItsOwnStaysOne) {
+  EXPECT_EQ(TextsOf(ReadPlainLyricsText({"T", "A", "Hel-lo", "4_Takte", "", "a_b world"})),
+            QStringList({"T", R, "A", R, "Hel", "lo", R, "4_Takte", R, R, "a b ", "world"}));
+}
+
+TEST(ReadMTCLyricsText, ABarMarkerStaysOne) {
+  TSongModel song;
+  THandBuiltSong(480, 7680).Note(0).Load(song);
+  AHyphens list = ListOf({"la ", "4_Takte", R, R, "a_b"});
+  for (THyphens& entry : list) entry.MTC = QStringLiteral("001.01.000");
+  const TPositionedReading reading = ReadMTCLyricsText(song, MTCLyricsText(list, 5, -1).Lines);
+  EXPECT_EQ(TextsOf(reading.Entries), QStringList({"la ", "4_Takte", R, R, "a b"}));
 }
 
 TEST(ReadPlainLyricsText, GivesTheTitleBlockAndALineBreakBetweenLines) {

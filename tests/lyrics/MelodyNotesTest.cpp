@@ -65,9 +65,7 @@ TEST(AssignHyphensToNotes, PutsEachSyllableOnTheNextMelodyNote) {
     ASSERT_TRUE((song.*save)(path));
     TSongModel reloaded;
     reloaded.LoadSongFile(path);
-    TEntryTicks expected = kAssigned;
-    expected[9].first = "4 Takte";  // the writers write "_" as a blank
-    EXPECT_EQ(EntryTicks(reloaded), expected);
+    EXPECT_EQ(EntryTicks(reloaded), kAssigned);  // the bar marker, too, is one again
   }
 }
 

@@ -58,7 +58,7 @@ TEST(SyllableHighlight, TheLoadedChordSongFromLineToLine) {
   song.LoadSongData(ChordLyricsSong(), QStringLiteral("chords.mid"));
   ASSERT_EQ(song.dHyphenArrayElements, 19);
   ExpectHighlights(song.dHyphenArray, song.dHyphenArrayElements,
-                   {{0, -1, {0, 0, 0}}, {1260, 7, {0, 3, 6}}, {6000, 12, {1, 5, 5}}, {13000, 18, {3, 7, 14}}});
+                   {{0, -1, {0, 0, 0}}, {1260, 7, {0, 3, 6}}, {6000, 12, {1, 5, 4}}, {13000, 18, {3, 7, 14}}});
 }
 
 TEST(SyllableHighlight, TheCurrentLineStaysFourLinesBelowTheTop) {

@@ -191,7 +191,7 @@ TEST(Format0Writer, LyricsGetBlanksInTheFileOnly) {
   EXPECT_EQ(FindEvent(song.MidiTrack.back(), 0xFF, 0x05)->Meta, QByteArray("Hel_lo"));
 }
 
-TEST(Format0Writer, EmptiedEventsAndEventsAfterTheSongAreLeftOut) {
+TEST(Format0Writer, EmptiedEventsAreLeftOut) {
   TSmfFile file(0, 480);
   file.AddTrack()
       .NoteOn(0, 60, 100)
@@ -200,8 +200,6 @@ TEST(Format0Writer, EmptiedEventsAndEventsAfterTheSongAreLeftOut) {
       .XFChord(0x31, 0x00)
       .At(480)
       .NoteOff(0, 60)
-      .At(960)
-      .Tempo(400000)
       .End();
   TSongModel song;
   LoadFixture(song, file.Bytes());
@@ -211,6 +209,19 @@ TEST(Format0Writer, EmptiedEventsAndEventsAfterTheSongAreLeftOut) {
   EXPECT_EQ(Lines(Format0Track(song).Described()),
             Lines(QStringList({"0 FF21 00", "0 FF03 X"}) + kAddedXFHeader +
                   QStringList({"0 90 3c64", "480 80 3c40", "480 FF2F"})));
+}
+
+// A file's track ends where its End of Track says, also when nothing sounds
+// there any more: the song lasts as long, and so does its saved file.
+TEST(Format0Writer, TheSongEndsAtTheEndOfItsTracks) {
+  TSmfFile file(1, 480);
+  file.AddTrack().At(95).Tempo(666667).End();
+  file.AddTrack().NoteOn(0, 60, 100).At(90).NoteOff(0, 60).At(120).End();
+  TSongModel song;
+  LoadFixture(song, file.Bytes());
+  EXPECT_EQ(song.MaxSongPosition, 120);
+  const QStringList events = Format0Track(song).Described();
+  EXPECT_EQ(Lines(events.mid(events.size() - 4)), Lines({"0 90 3c64", "90 80 3c40", "95 FF51 0a2c2b", "120 FF2F"}));
 }
 
 // The second note of 100, 150, 200 moved by an edit: before the first, it

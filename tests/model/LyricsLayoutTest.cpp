@@ -81,12 +81,13 @@ TEST(LyricsLayout, ChordNamesStandOverTheirSyllables) {
   BuildSong(song, 3839, HelloWorld(), {{"C", 960}, {"Gmaj7", 1440}});
   song.LayOutLyricsView();
 
-  EXPECT_EQ(song.LyricsViewLines, QStringList({"C     Gmaj7 ", "Hello world "}));
-  EXPECT_EQ(song.HyphensOnlyMemo, QStringList{"Hello world "});
+  // No word ends before a line break: "world " ends its line as "world".
+  EXPECT_EQ(song.LyricsViewLines, QStringList({"C     Gmaj7", "Hello world"}));
+  EXPECT_EQ(song.HyphensOnlyMemo, QStringList{"Hello world"});
   EXPECT_EQ(song.HyphenArrayElements, 4);  // the list's own line break ends it
-  const std::vector<TShown> expected{{"C     Gmaj7 ", -1, 952, 992}, {CR, -1, 956, 996},
-                                     {"Hel", 0, 960, 1000},           {"lo ", 1, 1200, 1250},
-                                     {"world ", 2, 1440, 1500},       {CR, 3, 1444, 1504},
+  const std::vector<TShown> expected{{"C     Gmaj7", -1, 952, 992}, {CR, -1, 956, 996},
+                                     {"Hel", 0, 960, 1000},          {"lo ", 1, 1200, 1250},
+                                     {"world", 2, 1440, 1500},       {CR, 3, 1444, 1504},
                                      {CR, -1, 103839, song.TickToMs(103839)}};
   EXPECT_EQ(Display(song), expected);
   for (const THyphens& entry : song.dHyphenArray) EXPECT_EQ(entry.MTC, song.SongPositionToMTC(entry.SongPosition));
@@ -97,9 +98,9 @@ TEST(LyricsLayout, ALongChordNameWidensTheLineAfterItsWord) {
   BuildSong(song, 3839, HelloWorld(), {{"Ebm7b5", 960}, {"G", 1440}});
   song.LayOutLyricsView();
 
-  EXPECT_EQ(song.LyricsViewLines, QStringList({"Ebm7b5 G     ", "Hello world "}));
+  EXPECT_EQ(song.LyricsViewLines, QStringList({"Ebm7b5 G    ", "Hello world"}));
   EXPECT_EQ(song.dHyphenArray.at(3).Text, "lo  ");
-  EXPECT_EQ(song.dHyphenArray.at(0).Text, "Ebm7b5 G     ");
+  EXPECT_EQ(song.dHyphenArray.at(0).Text, "Ebm7b5 G    ");
 }
 
 TEST(LyricsLayout, AChordInAGapBetweenLinesGetsAPlaceholderLineOfItsOwn) {
@@ -110,12 +111,13 @@ TEST(LyricsLayout, AChordInAGapBetweenLinesGetsAPlaceholderLineOfItsOwn) {
   song.LayOutLyricsView();
 
   EXPECT_EQ(song.LyricsViewLines,
-            QStringList({"C" + Blanks(10), "Hello world", "Am   ", "**** ", "G" + Blanks(8), "Next line"}));
+            QStringList({"C" + Blanks(10), "Hello world", "Am  ", "****", "G" + Blanks(8), "Next line"}));
+  // The placeholder ends its line as the next opening of the saved song reads it.
   const std::vector<std::pair<QString, std::int32_t>> expected{
-      {"Hel", 960}, {"lo ", 1200}, {"world", 1440}, {CR, 1444}, {"**** ", 5760},
+      {"Hel", 960}, {"lo ", 1200}, {"world", 1440}, {CR, 1444}, {"****", 5760},
       {CR, 5764},   {"Next ", 11520}, {"line", 11760}, {CR, 11764}};
   EXPECT_EQ(Syllables(song), expected);
-  EXPECT_EQ(song.HyphensOnlyMemo, QStringList({"Hello world", "**** ", "Next line"}));
+  EXPECT_EQ(song.HyphensOnlyMemo, QStringList({"Hello world", "****", "Next line"}));
 }
 
 TEST(LyricsLayout, AChordInAGapInsideALineStartsANewLineWithItsPlaceholder) {
@@ -126,9 +128,9 @@ TEST(LyricsLayout, AChordInAGapInsideALineStartsANewLineWithItsPlaceholder) {
   song.LayOutLyricsView();
 
   EXPECT_EQ(song.LyricsViewLines,
-            QStringList({"C" + Blanks(11), "Hello world ", "Gmaj7 G" + Blanks(8), "***** Next line"}));
+            QStringList({"C" + Blanks(10), "Hello world", "Gmaj7 G" + Blanks(8), "***** Next line"}));
   const std::vector<std::pair<QString, std::int32_t>> expected{
-      {"Hel", 960}, {"lo ", 1200}, {"world ", 1440}, {CR, 1444},
+      {"Hel", 960}, {"lo ", 1200}, {"world", 1440}, {CR, 1444},
       {"***** ", 5760}, {"Next ", 11520}, {"line", 11760}, {CR, 11764}};
   EXPECT_EQ(Syllables(song), expected);
 }
@@ -151,9 +153,9 @@ TEST(LyricsLayout, AListStartingWithALineBreakIsLaidOutWithoutReadingBeforeIt) {
   song.LayOutLyricsView();
 
   const std::vector<std::pair<QString, std::int32_t>> expected{
-      {CR, 108}, {"**** ", 1920}, {CR, 1924}, {"Hel", 5000}, {"lo ", 5240}, {"world", 5480}, {CR, 5484}};
+      {CR, 108}, {"****", 1920}, {CR, 1924}, {"Hel", 5000}, {"lo ", 5240}, {"world", 5480}, {CR, 5484}};
   EXPECT_EQ(Syllables(song), expected);
-  EXPECT_EQ(song.LyricsViewLines, QStringList({"", "", "C    ", "**** ", "G" + Blanks(10), "Hello world"}));
+  EXPECT_EQ(song.LyricsViewLines, QStringList({"", "", "C   ", "****", "G" + Blanks(10), "Hello world"}));
   EXPECT_EQ(song.dHyphenArray.at(0).Text, CR);
   EXPECT_EQ(song.dHyphenArray.at(0).OrgIndex, 0);
 }
@@ -190,11 +192,11 @@ TEST(LyricsLayout, OnlyTheCountedChordsOfTheArrayAreLaidOut) {
   BuildSong(song, 3839, HelloWorld(), {{"C", 960}, {"D", 1200}, {"Gmaj7", 1440}});
   song.XF_Counter = 5;  // more than the array holds
   song.LayOutLyricsView();
-  EXPECT_EQ(song.LyricsViewLines.at(0), "C  D  Gmaj7 ");
+  EXPECT_EQ(song.LyricsViewLines.at(0), "C  D  Gmaj7");
 
   song.XF_Counter = 1;
   song.LayOutLyricsView();
-  EXPECT_EQ(song.LyricsViewLines.at(0), "C" + Blanks(11));
+  EXPECT_EQ(song.LyricsViewLines.at(0), "C" + Blanks(10));
 }
 
 TEST(LyricsLayout, BarLinesRepeatEveryMeasureUpToTheNext) {
@@ -304,7 +306,7 @@ TEST(LyricsLayout, TheListEndsWithOneLineBreakAndASecondRunChangesNothing) {
   };
   const std::vector<TChordAt> chords{{"C", 960}, {"Gmaj7", 1440}};
   const std::vector<std::pair<QString, std::int32_t>> withBreak{
-      {"Hel", 960}, {"lo ", 1200}, {"world ", 1440}, {CR, 1444}};
+      {"Hel", 960}, {"lo ", 1200}, {"world", 1440}, {CR, 1444}};
   const std::vector<TCase> cases{
       {"a syllable", {{960, "Hel"}, {1200, "lo "}, {1440, "world "}}, chords, withBreak},
       {"a line break", HelloWorld(), chords, withBreak},
@@ -313,7 +315,7 @@ TEST(LyricsLayout, TheListEndsWithOneLineBreakAndASecondRunChangesNothing) {
       {"a placeholder line",
        {{960, "Hel"}, {1200, "lo "}, {1440, "world"}, {1444, "\r"}, {11520, "Next "}, {11760, "line"}},
        {{"C", 960}, {"Am", 5760}, {"Gmaj7", 1440}},
-       {{"Hel", 960}, {"lo ", 1200}, {"world", 1440}, {CR, 1444}, {"**** ", 5760}, {CR, 5764},
+       {{"Hel", 960}, {"lo ", 1200}, {"world", 1440}, {CR, 1444}, {"****", 5760}, {CR, 5764},
         {"Next ", 11520}, {"line", 11760}, {CR, 11764}}}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -358,8 +360,8 @@ TEST(LyricsLayout, LyricLinesShowThePlainLinesAsFarAsTheyReach) {
   TSongModel song;
   BuildSong(song, 3839, {{960, "Hel"}, {1200, "lo\nyou "}, {1440, "world "}, {1444, "\r"}}, {{"C", 960}});
   song.LayOutLyricsView();
-  EXPECT_EQ(song.HyphensOnlyMemo, QStringList({"Hello", "you world "}));
-  EXPECT_EQ(song.LyricsViewLines, QStringList({"C" + Blanks(15), "Hello"}));
+  EXPECT_EQ(song.HyphensOnlyMemo, QStringList({"Hello", "you world"}));
+  EXPECT_EQ(song.LyricsViewLines, QStringList({"C" + Blanks(14), "Hello"}));
 }
 
 TEST(LyricsLayout, WithATinyTimeBasePlaceholdersKeepTheListInTimeOrder) {
@@ -376,9 +378,9 @@ TEST(LyricsLayout, WithATinyTimeBasePlaceholdersKeepTheListInTimeOrder) {
   }
   song.XF_Counter = 2;
   song.LayOutLyricsView();
-  const std::vector<std::pair<QString, std::int32_t>> expected{{"x", 100}, {" **** ", 125}, {"y ", 300}, {CR, 304}};
+  const std::vector<std::pair<QString, std::int32_t>> expected{{"x", 100}, {" **** ", 125}, {"y", 300}, {CR, 304}};
   EXPECT_EQ(Syllables(song), expected);
-  EXPECT_EQ(song.LyricsViewLines.at(0), "  E C" + Blanks(4));  // E over the first asterisk
+  EXPECT_EQ(song.LyricsViewLines.at(0), "  E C" + Blanks(3));  // E over the first asterisk
 
   // Chords anywhere in gaps, time bases of a few ticks: the list stays 4 ticks apart.
   std::mt19937 random(7);
@@ -611,10 +613,10 @@ TEST(LyricsLayoutLoad, AHeadlessLoadLaysOutAndWritesThePlaceholders) {
   EXPECT_EQ(song.HyphenArray[11].SongPosition, 12004);
   std::vector<std::pair<QByteArray, std::int32_t>> written;
   for (PtrMidiEvent e = song.MidiTrack.back().TrkFirstEvent; e; e = e->NextEvent)
-    if (e->MType == 0x05 && (e->Meta == "**** " || e->Meta == "\r") && e->Position > 1444)
+    if (e->MType == 0x05 && (e->Meta == "****" || e->Meta == "\r") && e->Position > 1444)
       written.emplace_back(e->Meta, e->Position);
-  EXPECT_EQ(written, (std::vector<std::pair<QByteArray, std::int32_t>>{{"**** ", 5760}, {"\r", 5764}, {"\r", 12004}}));
-  EXPECT_EQ(song.LyricsViewLines, QStringList({"", "Song", "C" + Blanks(10), "Hello world", "Am   ", "**** ",
+  EXPECT_EQ(written, (std::vector<std::pair<QByteArray, std::int32_t>>{{"****", 5760}, {"\r", 5764}, {"\r", 12004}}));
+  EXPECT_EQ(song.LyricsViewLines, QStringList({"", "Song", "C" + Blanks(10), "Hello world", "Am  ", "****",
                                                "G" + Blanks(13), "Next line here"}));
   EXPECT_EQ(song.dHyphenArrayElements, 19);
 }

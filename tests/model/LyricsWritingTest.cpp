@@ -40,7 +40,7 @@ TEST(InsertLyrics, WritesOneTimedLyricEventPerEntry) {
   const std::vector<TNodeView> expected = {{0xFF, 0x21, QByteArray(1, '\0'), 0, 0, false},
                                            {0xFF, 0x03, "Lyrics", 0, 0, false},
                                            {0xFF, L, "Hel", 480, 500, false},
-                                           {0xFF, L, "lo ", 600, 625, false},
+                                           {0xFF, L, "lo", 600, 625, false},  // no word ends before a line break
                                            {0xFF, L, "\r", 604, 629, false},
                                            {0xFF, L, "world ", 960, 1000, false},
                                            {0xFF, 0x2F, "", 1920, 2000, false}};
@@ -66,10 +66,10 @@ TEST(InsertLyrics, PlacesEachEventAfterTheNodesOfItsTick) {
        {},
        {{0, "a"}, {480, "b"}},
        {{"a", 0, false}, {"b", 480, false}}},
-      {"at the end of the song and behind it",
+      {"at the end of the song and behind it, before the end-of-track event",
        {},
-       {{480, "a"}, {1920, "end"}, {1924, "gone"}},
-       {{"a", 480, false}, {"end", 1920, false}}},
+       {{480, "a"}, {1920, "end"}, {1924, "behind"}},
+       {{"a", 480, false}, {"end", 1920, false}, {"behind", 1924, false}}},
       {"entries without a text", {}, {{480, ""}, {600, "b"}, {700, ""}}, {{"b", 600, false}}},
       {"in the code page",
        {},

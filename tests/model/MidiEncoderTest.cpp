@@ -140,6 +140,27 @@ TEST(MidiEncoder, MetaSystemExclusiveAndRealTimeEvents) {
                 "00 FF 2F 00"));
 }
 
+TEST(MidiEncoder, ALyricsUnderscoreIsWrittenAsABlankUnlessItMakesABarMarker) {
+  struct Case {
+    std::int16_t type;
+    QByteArray text;
+    QByteArray written;
+  };
+  const Case cases[] = {
+      {0x05, "a_b_", "a b "},
+      {0x05, "4_Takte", "4_Takte"},
+      {0x05, "Solo_8_TAKTE ", "Solo_8_TAKTE "},
+      {0x05, "8 Takte_", "8 Takte "},
+      {0x01, "a_b", "a_b"},  // only lyrics stand for blanks with "_"
+  };
+  for (const Case& c : cases) {
+    const TypMidiEvent event = Meta(0, c.type, c.text);
+    EXPECT_EQ(Encoded({event}), QByteArray("\x00\xFF", 2) + char(c.type) + char(c.written.size()) + c.written)
+        << c.text.toStdString();
+    EXPECT_EQ(WritesUnderscoresAsBlanks(event), c.text != c.written) << c.text.toStdString();
+  }
+}
+
 TEST(MidiEncoder, EventsThatCannotBeEncoded) {
   const TLanguageScope english(QStringLiteral("Englisch"));
   TypMidiEvent unknownType = Channel(0, 0x90, 60, 100);

@@ -32,6 +32,20 @@ QByteArray WithByte(QByteArray bytes, int offset, int value) {
 
 const QByteArray kMinimalFile = OneTrackFile([](TSmfTrack& t) { t.End(); });
 
+// A file whose one track declares this chunk length; its events end in time.
+QByteArray OneTrackFileOfLength(std::uint32_t length) {
+  TSmfFile file(0, 96);
+  file.AddTrack().At(5).NoteOn(0, 60, 100).End().LengthOverride = length;
+  return file.Bytes();
+}
+
+// Events whose deltas, each of four bytes, sum to `ticks`.
+void DeltasOfFourBytesUpTo(TSmfTrack& track, std::uint32_t ticks) {
+  constexpr std::uint32_t kLargestDelta = 0x0FFFFFFF;
+  for (; ticks > kLargestDelta; ticks -= kLargestDelta) track.Delta(kLargestDelta).NoteOn(0, 60, 1);
+  track.Delta(ticks).NoteOn(0, 61, 1);
+}
+
 }  // namespace
 
 TEST(MidiReader, FailuresCarryTheTextsOfBothLanguages) {
@@ -98,11 +112,24 @@ TEST(MidiReader, RefusesHostileInput) {
     });
   };
   const std::pair<const char*, QByteArray> cases[] = {
-      {"sysex length 87 FF FF FF 7F", OneTrackFile({0x00, 0xF0, 0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0xF7})},
+      // Five bytes are too many for a variable-length quantity, whatever its value.
+      {"delta 81 80 80 80 00 (2^28)", OneTrackFile({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100,
+                                                    0x00, 0xFF, 0x2F, 0x00})},
+      {"delta 80 80 80 80 00 (0)", OneTrackFile({0x80, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100,
+                                                 0x00, 0xFF, 0x2F, 0x00})},
       {"delta FF FF FF FF 7F", OneTrackFile({0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100})},
+      {"meta length 80 80 80 80 03 (3)", OneTrackFile({0x00, 0xFF, 0x01, 0x80, 0x80, 0x80, 0x80, 0x03,
+                                                       'a', 'b', 'c', 0x00, 0xFF, 0x2F, 0x00})},
+      {"end-of-track length 80 80 80 80 00", OneTrackFile({0x00, 0xFF, 0x2F, 0x80, 0x80, 0x80, 0x80, 0x00})},
+      {"sysex length 80 80 80 80 02 (2)", OneTrackFile({0x00, 0xF0, 0x80, 0x80, 0x80, 0x80, 0x02,
+                                                        0x7E, 0xF7, 0x00, 0xFF, 0x2F, 0x00})},
+      {"sysex length 87 FF FF FF 7F", OneTrackFile({0x00, 0xF0, 0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0xF7})},
       {"meta length beyond the data", OneTrackFile({0x00, 0xFF, 0x01, 0x7F, 'a', 'b'})},
       {"tick sum above 2^31 - 1",
-       withEvent([](TSmfTrack& t) { t.Delta(0x7FFFFFFF).NoteOn(0, 60, 1).Delta(1).NoteOn(0, 61, 1); })},
+       withEvent([](TSmfTrack& t) { DeltasOfFourBytesUpTo(t, 0x7FFFFFFF); t.Delta(1).NoteOn(0, 62, 1); })},
+      // Chunk lengths beyond 31 bits.
+      {"chunk length 80000000 of the only track", OneTrackFileOfLength(0x80000000)},
+      {"chunk length FFFFFFFF of the only track", OneTrackFileOfLength(0xFFFFFFFF)},
       {"chunk length FFFFFFFF in track 0 of 2", twoTracks(0xFFFFFFFF)},
       {"cut inside an event", cutInsideAnEvent()},
       {"65535 tracks announced, one present", announced(65535)},
@@ -144,11 +171,6 @@ TEST(MidiReader, ReadsLenientInput) {
     QByteArray file;
     std::function<void(const TSongModel&)> check;
   };
-  const auto lastChunkPastTheData = [] {
-    TSmfFile file(1, 96);
-    file.AddTrack().At(5).NoteOn(0, 60, 100).End().LengthOverride = 1000;
-    return file.Bytes();
-  };
   const auto junkAfterEndOfTrack = [] {
     TSmfFile file(1, 96);
     file.AddTrack().End().Raw({0xF1, 0xF1});
@@ -176,7 +198,9 @@ TEST(MidiReader, ReadsLenientInput) {
          EXPECT_EQ(s.TempoArray[0].SongPosition, -1);
          EXPECT_EQ(StoredEvents(s, 1).front()->MType, 0x51);
        }},
-      {"last chunk's length past the data", lastChunkPastTheData(),
+      {"last chunk's length 1000, past the data", OneTrackFileOfLength(1000),
+       [](const TSongModel& s) { EXPECT_EQ(s.MaxSongPosition, 5); }},
+      {"last chunk's length 7FFFFFFF, past the data", OneTrackFileOfLength(0x7FFFFFFF),
        [](const TSongModel& s) { EXPECT_EQ(s.MaxSongPosition, 5); }},
       {"F1 F1 between end-of-track and chunk end", junkAfterEndOfTrack(),
        [](const TSongModel& s) {
@@ -190,7 +214,19 @@ TEST(MidiReader, ReadsLenientInput) {
        }},
       {"delta 80 80 80 00", OneTrackFile({0x80, 0x80, 0x80, 0x00, 0x90, 60, 100, 0x00, 0xFF, 0x2F, 0x00}),
        [](const TSongModel& s) { EXPECT_EQ(StoredEvents(s, 0).front()->Position, 0); }},
-      {"delta 87 FF FF FF 7F", OneTrackFile({0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100}),
+      {"delta FF FF FF 7F (0x0FFFFFFF)", OneTrackFile({0xFF, 0xFF, 0xFF, 0x7F, 0x90, 60, 100}),
+       [](const TSongModel& s) { EXPECT_EQ(StoredEvents(s, 0).front()->Position, 0x0FFFFFFF); }},
+      {"meta and sysex lengths of four bytes",
+       OneTrackFile({0x00, 0xFF, 0x01, 0x80, 0x80, 0x80, 0x03, 'a', 'b', 'c',
+                     0x00, 0xF0, 0x80, 0x80, 0x80, 0x02, 0x7E, 0xF7, 0x00, 0xFF, 0x2F, 0x00}),
+       [](const TSongModel& s) {
+         const auto events = StoredEvents(s, 0);
+         ASSERT_EQ(events.size(), 2u);
+         EXPECT_EQ(events[0]->Meta, QByteArray("abc"));
+         EXPECT_EQ(events[1]->Meta, Bytes({0x7E, 0xF7}));
+       }},
+      {"ticks summed to 2^31 - 1 from deltas of four bytes",
+       OneTrackFile([](TSmfTrack& t) { DeltasOfFourBytesUpTo(t, 0x7FFFFFFF); }),
        [](const TSongModel& s) { EXPECT_EQ(s.MaxSongPosition, 2147483647); }},
       {"format 2, division with its top bit set",
        [] {
@@ -409,7 +445,7 @@ TEST(MidiReader, ChordMessagesBecomeXFChordEvents) {
   }
 }
 
-TEST(MidiReader, XFChordEventsAreRespelledCountedAndDoNotExtendTheSong) {
+TEST(MidiReader, XFChordEventsAreRespelledAndCounted) {
   TSmfFile file(1, 96);
   file.AddTrack().At(10).NoteOn(0, 60, 1).At(20).XFChord(0x24, 0, 0x43, 0).End();
   file.AddTrack().At(30).XFChord(0x31, 1).SeqSpecific(Bytes({0x43, 0x7B, 0x01, 0x31})).End();
@@ -420,7 +456,7 @@ TEST(MidiReader, XFChordEventsAreRespelledCountedAndDoNotExtendTheSong) {
   EXPECT_EQ(song.XF_Counter, 2);
   EXPECT_TRUE(song.XF_Present);
   EXPECT_EQ(song.XF_TrackNb, 1);
-  EXPECT_EQ(song.MaxSongPosition, 10);
+  EXPECT_EQ(song.MaxSongPosition, 30);  // the last End of Track
   EXPECT_EQ(song.MidiTrack[1].TrkEventCounter, 2);
   EXPECT_EQ(StoredEvents(song, 1).size(), 2u);
 }
@@ -445,16 +481,28 @@ TEST(MidiReader, SongEndsAtTheLastEventThatExtendsIt) {
       {"key signature", Bytes({0xFF, 0x59, 0x02, 0, 0}), false},
       {"XF chord", Bytes({0xFF, 0x7F, 0x07, 0x43, 0x7B, 0x01, 0x31, 0, 0x7F, 0x7F}), false},
   };
+  // A chunk that ends without an End of Track ends where its events say.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TSmfFile file(0, 96);
     QByteArray late = VarLen(5000);
     late.append(c.event);
-    file.AddTrack().At(960).NoteOff(0, 60).Raw(late).Raw({0x83, 0x60, 0xFF, 0x2F, 0x00});
+    file.AddTrack().At(960).NoteOff(0, 60).Raw(late);
     const TSongModel song = DecodedSong(file.Bytes());
     EXPECT_TRUE(ChainInvariantsHold(song));
     EXPECT_EQ(song.MaxSongPosition, c.extends ? 5960 : 960);
   }
+}
+
+// Every track lasts up to its End of Track, sounding or not: the song ends at
+// the last one, and a saved song opens again as long as it was.
+TEST(MidiReader, SongEndsAtTheLastEndOfTrack) {
+  TSmfFile file(1, 96);
+  file.AddTrack().At(10).Tempo(500000).At(2000).End();
+  file.AddTrack().NoteOn(0, 60, 100).At(960).NoteOff(0, 60).At(1500).End();
+  const TSongModel song = DecodedSong(file.Bytes());
+  EXPECT_TRUE(ChainInvariantsHold(song));
+  EXPECT_EQ(song.MaxSongPosition, 2000);
 }
 
 TEST(MidiReader, KeySignaturesFillTheirEntriesInOrder) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/MidiError.h"
+#include "model/Syllables.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"
@@ -179,5 +180,73 @@ TEST(SaveRoundTrip, TimingOfALaterTrackCountsInFormat0) {
     reopened.LoadSongFile(path);
     EXPECT_EQ(tempoAt960(reopened), format0);
     EXPECT_EQ(metreAt960(reopened), format0);
+  }
+}
+
+namespace {
+
+// A bar marker and its line breaks, and a syllable with a blank of its own,
+// built byte by byte in a file of either format.
+QByteArray BarMarkerSong(int format) {
+  TSmfFile file(format, 480);
+  file.AddTrack()
+      .Tempo(500000)
+      .TimeSig(4, 2)
+      .NoteOn(0, 60, 100)
+      .Lyric("Song\r")
+      .At(1920).Lyric("Singer\r")
+      .At(3840).Lyric("Hel")
+      .At(4080).Lyric("lo ")
+      .At(4320).Lyric("a_b ")
+      .At(4800).Lyric("world\r")
+      .At(7664).Lyric("4_Takte\r")
+      .At(7668).Lyric("\r")
+      .At(7672).Lyric("\r")
+      .At(7680).Lyric("Sing ")
+      .At(7920).Lyric("on\r")
+      .At(9600).NoteOff(0, 60)
+      .End();
+  return file.Bytes();
+}
+
+}  // namespace
+
+// Both format 1 forms are written: the spread one for a song read from a
+// format 0 file, the track-by-track one for a song read from format 1, which
+// also gives the song's own events the blanks that the file holds.
+TEST(SaveRoundTrip, ABarMarkerIsOneAgainWithItsLineBreaksAfterASaveInEitherFormat) {
+  const TTodayScope today(FixtureDate());
+  TNotifyRecorder messages;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("marker.mid"));
+  for (const int source : {0, 1}) {
+    for (const auto& [save, format] : {std::pair{&TSongModel::SaveToFileFormat0, 0},
+                                       std::pair{&TSongModel::SaveToFileFormat1, 1}}) {
+      SCOPED_TRACE(testing::Message() << "read from format " << source << ", saved in format " << format);
+      TSongModel song;
+      LoadFixture(song, BarMarkerSong(source));
+      TEntries loaded = Entries(song);
+      const auto marker = std::find(loaded.begin(), loaded.end(), TEntries::value_type("4_Takte", 7664));
+      ASSERT_NE(marker, loaded.end());
+      ASSERT_EQ(TEntries(marker + 1, marker + 4), TEntries({{"\r", 7668}, {"\r", 7672}, {"\r", 7676}}));
+
+      ASSERT_TRUE((song.*save)(path));
+      QByteArrayList written;
+      for (const TWrittenChunk& chunk : ParseWrittenFile(ReadTestFile(path)).Chunks)
+        for (const TWrittenEvent& lyric : chunk.Metas(kLyricType)) written << lyric.Data;
+      EXPECT_TRUE(written.contains("4_Takte"));
+      EXPECT_TRUE(written.contains("a b "));
+      EXPECT_FALSE(written.contains("a_b "));
+      const bool trackByTrack = source == 1 && format == 1;
+      EXPECT_EQ(LyricEvents(song).at(std::size_t(marker - loaded.begin())).first, "4_Takte");
+      EXPECT_EQ(LyricEvents(song).at(6).first, trackByTrack ? "a b " : "a_b ");
+
+      TSongModel reopened;
+      reopened.LoadSongFile(path);
+      loaded.at(6).first = "a b ";  // an ordinary "_" is the blank it stood for
+      EXPECT_EQ(Entries(reopened), loaded);
+      EXPECT_TRUE(IsBarMarker(reopened.HyphenArray.at(std::size_t(marker - loaded.begin())).Text));
+      EXPECT_TRUE(SongInvariantsHold(reopened));
+    }
   }
 }

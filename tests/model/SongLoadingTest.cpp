@@ -114,7 +114,9 @@ TEST(SongLoading, FillsInTempoAndMetreOfASongWithoutThem) {
   EXPECT_EQ(song.SongLength, 1000);
 }
 
-TEST(SongLoading, SongEndsWithItsLastNote) {
+// The song lasts as long as its tracks say: a tempo change and a closing
+// silence after the last note are part of it.
+TEST(SongLoading, SongEndsWithItsLastEndOfTrack) {
   TSmfFile file(1, 480);
   file.AddTrack().Tempo(500000).At(960).XFChord(0x31, 0).At(1440).Tempo(250000)
       .At(1920).KeySig(0, 0).At(5000).End();
@@ -122,13 +124,14 @@ TEST(SongLoading, SongEndsWithItsLastNote) {
   TSongModel song;
   song.LoadSongData(file.Bytes(), QStringLiteral("end.mid"));
   EXPECT_TRUE(SongInvariantsHold(song));
-  EXPECT_EQ(song.MaxSongPosition, 480);
-  EXPECT_EQ(song.SongLength, 500);
+  EXPECT_EQ(song.MaxSongPosition, 5000);
+  EXPECT_EQ(song.SongLength, 1500 + 1854);  // 1440 ticks at 120 BPM, 3560 at 240
 }
 
 TEST(SongLoading, EventsBehindTheSongAreTimedBeforeTheClosingZonesGetTheSongLength) {
+  // A chunk without an End of Track: the key signature does not make the song longer.
   TSmfFile file(0, 24);  // 20.833 ms per tick
-  file.AddTrack().Tempo(500000).NoteOn(0, 60, 1).At(24).NoteOff(0, 60).At(48).KeySig(0, 0).End();
+  file.AddTrack().Tempo(500000).NoteOn(0, 60, 1).At(24).NoteOff(0, 60).At(48).KeySig(0, 0);
   TSongModel song;
   song.LoadSongData(file.Bytes(), QStringLiteral("late.mid"));
   EXPECT_TRUE(SongInvariantsHold(song));
@@ -151,7 +154,14 @@ TEST(SongLoading, RefusesWithTheLoadMessage) {
   const QString subfolder = folder.filePath(QStringLiteral("folder.mid"));
   ASSERT_TRUE(QDir().mkdir(subfolder));
   TSmfFile endless(0, 96);
-  endless.AddTrack().Delta(0x7FFFFFFF).NoteOn(0, 60, 1).End();  // nothing fits behind it
+  TSmfTrack& endlessTrack = endless.AddTrack();
+  for (int i = 0; i < 8; ++i) endlessTrack.Delta(0x0FFFFFFF).NoteOn(0, 60, 1);  // the largest deltas
+  endlessTrack.Delta(7).NoteOn(0, 61, 1).End();  // at 2^31 - 1: nothing fits behind it
+  // What no save could write back: a delta of five bytes, a chunk length beyond 31 bits.
+  TSmfFile fiveByteDelta(0, 96);
+  fiveByteDelta.AddTrack().Raw({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100}).End();
+  TSmfFile hugeChunk(0, 96);
+  hugeChunk.AddTrack().NoteOn(0, 60, 100).End().LengthOverride = 0xFFFFFFFF;
 
   struct Case {
     const char* what;
@@ -169,6 +179,10 @@ TEST(SongLoading, RefusesWithTheLoadMessage) {
       {"folder", [&](TSongModel& s) { s.LoadSongFile(subfolder); }, QStringLiteral("folder.mid")},
       {"song ends at 2^31 - 1", [&](TSongModel& s) { s.LoadSongData(endless.Bytes(), "/x/endless.mid"); },
        QStringLiteral("endless.mid")},
+      {"delta of five bytes", [&](TSongModel& s) { s.LoadSongData(fiveByteDelta.Bytes(), "/x/five.mid"); },
+       QStringLiteral("five.mid")},
+      {"chunk length FFFFFFFF", [&](TSongModel& s) { s.LoadSongData(hugeChunk.Bytes(), "/x/huge.mid"); },
+       QStringLiteral("huge.mid")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -129,6 +129,50 @@ TEST(SettingsStore, LinesThatDoNotParseAreIgnored) {
   EXPECT_EQ(got, expected);
 }
 
+TEST(SettingsStore, AValueOfTheWrongTypeOrOutOfRangeLeavesTheOthersAsStored) {
+  // A text, a number and a text, as a read expects them.
+  const QString names[] = {QStringLiteral("First"), QStringLiteral("Middle"), QStringLiteral("Last")};
+  const TSettingsValue expected[] = {TSettingsValue::String(QStringLiteral("one")),
+                                     TSettingsValue::Dword(2),
+                                     TSettingsValue::String(QStringLiteral("three"))};
+  const QByteArray lines[] = {"sz:one", "dword:2", "sz:three"};
+  const struct {
+    int At;
+    const char* Line;
+    TReadStatus Status;  // of the read the value was meant for
+  } cases[] = {
+      {0, "dword:1", TReadStatus::WrongType},
+      {0, "dword:99999999999", TReadStatus::NotFound},  // beyond 32 bits: the line is dropped
+      {1, "sz:2", TReadStatus::WrongType},
+      {1, "dword:2147483648", TReadStatus::NotFound},
+      {1, "dword:-2147483649", TReadStatus::NotFound},
+      {2, "dword:3", TReadStatus::WrongType},
+      {2, "sz:thr\\ee", TReadStatus::NotFound},  // an escape the file does not know
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << names[c.At].toStdString() << "=" << c.Line);
+    TConfigHomeScope scope;
+    QByteArray file;
+    for (int i = 0; i < 3; ++i)
+      file += names[i].toUtf8() + '=' + (i == c.At ? QByteArray(c.Line) : lines[i]) + '\n';
+    WriteTestFile(scope.ProgramSettingsFile(), file);
+    TFileSettingsStore store;
+    const std::unique_ptr<TSettingsKey> key = OpenOrFail(store, false);
+    for (int i = 0; i < 3; ++i) {
+      TSettingsValue read{expected[i].Kind, {}, 0};
+      const TReadStatus status = read.Kind == TSettingsKind::String ? key->ReadString(names[i], read.Text)
+                                                                    : key->ReadDword(names[i], read.Number);
+      SCOPED_TRACE(names[i].toStdString());
+      if (i == c.At) {
+        EXPECT_EQ(status, c.Status);
+        continue;
+      }
+      EXPECT_EQ(status, TReadStatus::Ok);
+      EXPECT_EQ(read, expected[i]);
+    }
+  }
+}
+
 TEST(SettingsStore, OpeningCreatesAPrivateFolderAndAnEmptyFileOnlyWhenAsked) {
   TConfigHomeScope scope;
   TFileSettingsStore store;

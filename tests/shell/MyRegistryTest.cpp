@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QVariant>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/SettingsStore.h"
@@ -136,6 +137,23 @@ TEST(MyRegistry, ReadsGiveTheStoredValueOrTheDefault) {
   }
   f.Reg.Close();
   EXPECT_TRUE(recorder.Messages.empty());
+  EXPECT_TRUE(f.Store.Operations.empty());
+}
+
+TEST(MyRegistry, AStoredStringIsTheTextOfAStringValueOnlyAndNeverReported) {
+  TRegistryFixture f;
+  f.Values().Set(QStringLiteral("Text"), TSettingsValue::String(QStringLiteral("stored")));
+  f.Values().Set(QStringLiteral("Empty"), TSettingsValue::String(QString()));
+  f.Values().Set(QStringLiteral("Seven"), TSettingsValue::Dword(7));
+  EXPECT_EQ(f.Reg.StoredString({}, QStringLiteral("Text")), std::nullopt);  // still closed
+  f.Reg.Open();
+  EXPECT_EQ(f.Reg.StoredString({}, QStringLiteral("TEXT")), QStringLiteral("stored"));
+  EXPECT_EQ(f.Reg.StoredString({}, QStringLiteral("Empty")), QString());
+  EXPECT_EQ(f.Reg.StoredString({}, QStringLiteral("Seven")), std::nullopt);
+  EXPECT_EQ(f.Reg.StoredString({}, QStringLiteral("Missing")), std::nullopt);
+  EXPECT_EQ(f.Reg.StoredString(QStringLiteral("NoSuchKey"), QStringLiteral("Text")), std::nullopt);
+  f.Reg.Close();
+  EXPECT_TRUE(f.Reports.empty());
   EXPECT_TRUE(f.Store.Operations.empty());
 }
 

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <clocale>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 #include "base/Language.h"
@@ -73,60 +74,78 @@ QVariant V(const T& value) {
 #define CONFIG(field) [](const TConfiguration& c, const TStartupSettings&) { return V(c.field); }
 #define STARTUP(field) [](const TConfiguration&, const TStartupSettings& s) { return V(s.field); }
 
-// Every value of the start-up read with the field that holds it and its start value.
+// Every value of the start-up read, in the order of the read, with the field
+// that holds it and its start value, and a stored line of the settings file
+// that differs from the start with what the field then holds. Fields that
+// derive from a value carry its name; the lyrics offset window's height is
+// not stored.
 struct TStartValue {
   TField Field;
   QVariant Start;
+  const char* Line;  // what follows "Name=" in the file; nullptr: not stored
+  QVariant Held;
 };
 
 const QString kProgramFolder = QStringLiteral("/opt/Lyrabel 3");
 
 std::vector<TStartValue> StartValues() {
   return {
-      {{"AudioOutDeviceName", STARTUP(AudioOutDeviceName)}, QString()},
-      {{"CopyrightString", CONFIG(CopyrightString)}, QString()},
-      {{"FontBold", CONFIG(FontBold)}, true},
-      {{"FontCharset", CONFIG(FontCharset)}, 0},
-      {{"FontHeight", CONFIG(FontHeight)}, -16},
-      {{"FontItalic", CONFIG(FontItalic)}, false},
-      {{"FontName", CONFIG(FontName)}, QStringLiteral("Courier New")},
-      {{"FontSize", CONFIG(FontSize)}, 12},
-      {{"FontStrikeOut", CONFIG(FontStrikeOut)}, false},
-      {{"FontUnderline", CONFIG(FontUnderline)}, false},
-      {{"ImportChordsFormLeft", CONFIG(ImportChordsFormLeft)}, 100},
-      {{"ImportChordsFormTop", CONFIG(ImportChordsFormTop)}, 50},
-      {{"LastMidifilesList", STARTUP(LastMidifilesList)}, QStringList()},
-      {{"LastMidiPathSource", CONFIG(LastMidiPathSource)}, kProgramFolder},
-      {{"LastTextPath", CONFIG(LastTextPath)}, kProgramFolder},
-      {{"LyricsOffsetFormLeft", STARTUP(LyricsOffsetFormLeft)}, -9999},
-      {{"LyricsOffsetFormTop", STARTUP(LyricsOffsetFormTop)}, -9999},
-      {{"LyricsOffsetFormWidth", STARTUP(LyricsOffsetFormWidth)}, 720.0f},
-      {{"(LyricsOffsetFormHeight)", STARTUP(LyricsOffsetFormHeight)}, 70.0f},
-      {{"MainFormHeight", CONFIG(MainFormHeight)}, 480.0f},
-      {{"MainFormLeft", CONFIG(MainFormLeft)}, 0},
-      {{"MainFormTop", CONFIG(MainFormTop)}, 0},
-      {{"MainFormWidth", CONFIG(MainFormWidth)}, 640.0f},
-      {{"MelodyTrack", CONFIG(MelodyChannel)}, 0},
-      {{"MidiOutputDeviceName", CONFIG(MidiOutputDeviceName)}, QString()},
-      {{"MP11Chords", CONFIG(MP11Chords)}, false},
-      {{"PrevCommandMode", CONFIG(PrevCommandMode)}, 1},
-      {{"PlaybackSpeed", CONFIG(PlaybackSpeed)}, 0},
-      {{"QuantizeFactor", CONFIG(QuantizeFactor)}, 1},
-      {{"ShowXFChords", STARTUP(ShowXFChords)}, true},
-      {{"StyleDarkToLoad", STARTUP(StyleDarkToLoad)}, QString()},
-      {{"StyleLightToLoad", STARTUP(StyleLightToLoad)}, QString()},
-      {{"TitleArtistInText", STARTUP(TitleArtistInText)}, true},
-      {{"UseGermanChords", CONFIG(UseGermanChords)}, false},
-      {{"VolumeValue", STARTUP(VolumeValue)}, 100},
-      {{"(VolSlider)", STARTUP(VolSliderPosition)}, 30},
-      {{"VSTiEnabled", STARTUP(VSTiEnabled)}, true},
-      {{"XF_Quantize", CONFIG(XF_Quantize)}, false},
-      {{"XF_QuantizeWindow", CONFIG(XF_QuantizeWindow)}, 0},
-      {{"XFChordsFormHeight", CONFIG(XFChordsFormHeight)}, 500.0f},
-      {{"XFChordsFormLeft", CONFIG(XFChordsFormLeft)}, 100},
-      {{"XFChordsFormTop", CONFIG(XFChordsFormTop)}, 50},
-      {{"XFChordsFormWidth", CONFIG(XFChordsFormWidth)}, 600.0f},
+      {{"AudioOutDeviceName", STARTUP(AudioOutDeviceName)}, QString(), "sz:Speakers", QStringLiteral("Speakers")},
+      {{"CopyrightString", CONFIG(CopyrightString)}, QString(), "sz:(c) 2024", QStringLiteral("(c) 2024")},
+      {{"FontBold", CONFIG(FontBold)}, true, "dword:0", false},
+      {{"FontCharset", CONFIG(FontCharset)}, 0, "dword:238", 238},
+      {{"FontHeight", CONFIG(FontHeight)}, -16, "dword:-21", -21},
+      {{"FontItalic", CONFIG(FontItalic)}, false, "dword:1", true},
+      {{"FontName", CONFIG(FontName)}, QStringLiteral("Courier New"), "sz:Arial", QStringLiteral("Arial")},
+      {{"FontSize", CONFIG(FontSize)}, 12, "dword:16", 16},
+      {{"FontStrikeOut", CONFIG(FontStrikeOut)}, false, "dword:2", true},
+      {{"FontUnderline", CONFIG(FontUnderline)}, false, "dword:-1", true},
+      {{"ImportChordsFormLeft", CONFIG(ImportChordsFormLeft)}, 100, "dword:11", 11},
+      {{"ImportChordsFormTop", CONFIG(ImportChordsFormTop)}, 50, "dword:12", 12},
+      {{"LastMidifilesList", STARTUP(LastMidifilesList)}, QStringList(), "sz:/a.mid\\t/b.mid",
+       QStringList{QStringLiteral("/a.mid"), QStringLiteral("/b.mid")}},
+      {{"LastMidiPathSource", CONFIG(LastMidiPathSource)}, kProgramFolder, "sz:/songs/", QStringLiteral("/songs/")},
+      {{"LastTextPath", CONFIG(LastTextPath)}, kProgramFolder, "sz:/texts/", QStringLiteral("/texts/")},
+      {{"LyricsOffsetFormLeft", STARTUP(LyricsOffsetFormLeft)}, -9999, "dword:30", 30},
+      {{"LyricsOffsetFormTop", STARTUP(LyricsOffsetFormTop)}, -9999, "dword:40", 40},
+      {{"LyricsOffsetFormWidth", STARTUP(LyricsOffsetFormWidth)}, 720.0f, "sz:500.5", 500.5f},
+      {{"(LyricsOffsetFormHeight)", STARTUP(LyricsOffsetFormHeight)}, 70.0f, nullptr, 70.0f},
+      {{"MainFormHeight", CONFIG(MainFormHeight)}, 480.0f, "sz:300", 300.0f},
+      {{"MainFormLeft", CONFIG(MainFormLeft)}, 0, "dword:5", 5},
+      {{"MainFormTop", CONFIG(MainFormTop)}, 0, "dword:6", 6},
+      {{"MainFormWidth", CONFIG(MainFormWidth)}, 640.0f, "sz:400,25", 400.25f},
+      {{"MelodyTrack", CONFIG(MelodyChannel)}, 0, "dword:9", 9},
+      {{"MidiOutputDeviceName", CONFIG(MidiOutputDeviceName)}, QString(), "sz:Port 2", QStringLiteral("Port 2")},
+      {{"MP11Chords", CONFIG(MP11Chords)}, false, "dword:1", true},
+      {{"PrevCommandMode", CONFIG(PrevCommandMode)}, 1, "dword:0", 0},
+      {{"PlaybackSpeed", CONFIG(PlaybackSpeed)}, 0, "dword:3", 3},
+      {{"QuantizeFactor", CONFIG(QuantizeFactor)}, 1, "dword:255", 255},
+      {{"ShowXFChords", STARTUP(ShowXFChords)}, true, "dword:0", false},
+      {{"StyleDarkToLoad", STARTUP(StyleDarkToLoad)}, QString(), "sz:Windows10 Dark", QStringLiteral("Windows10 Dark")},
+      {{"StyleLightToLoad", STARTUP(StyleLightToLoad)}, QString(), "sz:Light", QStringLiteral("Light")},
+      {{"TitleArtistInText", STARTUP(TitleArtistInText)}, true, "dword:0", false},
+      {{"UseGermanChords", CONFIG(UseGermanChords)}, false, "dword:1", true},
+      {{"VolumeValue", STARTUP(VolumeValue)}, 100, "dword:80", 80},
+      {{"VolumeValue", STARTUP(VolSliderPosition)}, 30, nullptr, 50},
+      {{"VSTiEnabled", STARTUP(VSTiEnabled)}, true, "dword:0", false},
+      {{"XF_Quantize", CONFIG(XF_Quantize)}, false, "dword:1", true},
+      {{"XF_QuantizeWindow", CONFIG(XF_QuantizeWindow)}, 0, "dword:7", 7},
+      {{"XFChordsFormHeight", CONFIG(XFChordsFormHeight)}, 500.0f, "sz:350", 350.0f},
+      {{"XFChordsFormLeft", CONFIG(XFChordsFormLeft)}, 100, "dword:110", 110},
+      {{"XFChordsFormTop", CONFIG(XFChordsFormTop)}, 50, "dword:60", 60},
+      {{"XFChordsFormWidth", CONFIG(XFChordsFormWidth)}, 600.0f, "sz:450", 450.0f},
   };
+}
+
+// The settings file holding every value's stored line, one of them replaced.
+QByteArray SettingsFileWith(const char* replacedName, const char* replacedLine) {
+  QByteArray text;
+  for (const TStartValue& v : StartValues()) {
+    if (!v.Line) continue;
+    const bool replaced = qstrcmp(v.Field.Name, replacedName) == 0;
+    text += QByteArray(v.Field.Name) + '=' + (replaced ? replacedLine : v.Line) + '\n';
+  }
+  return text;
 }
 
 // A configuration whose every field differs from its start value, so that a
@@ -211,6 +230,47 @@ TEST(Settings, AFirstStartCreatesTheStoreGivesEveryStartValueAndWritesNothing) {
   EXPECT_TRUE(p.Store.HasKey(kSettingsRegPath));
   EXPECT_TRUE(p.Store.Operations.empty());
   EXPECT_FALSE(p.Reg.SaveNewKey());
+}
+
+TEST(Settings, AStoredValueOfTheWrongTypeOrOutOfRangeCostsOnlyItself) {
+  const struct {
+    const char* Name;
+    const char* Line;
+  } cases[] = {
+      {"AudioOutDeviceName", "dword:5"},  // the first value read
+      {"CopyrightString", "dword:5"},
+      {"FontBold", "sz:0"},
+      {"FontHeight", "dword:2147483648"},
+      {"FontSize", "sz:16"},
+      {"LastMidifilesList", "dword:1"},
+      {"MainFormHeight", "dword:300"},
+      {"MainFormHeight", "sz:-5"},
+      {"MelodyTrack", "dword:300"},  // a middle one
+      {"MelodyTrack", "dword:-1"},
+      {"MelodyTrack", "sz:9"},
+      {"PrevCommandMode", "dword:256"},
+      {"VolumeValue", "dword:-2147483648"},
+      {"VolumeValue", "sz:80"},
+      {"XFChordsFormWidth", "dword:450"},  // the last one
+      {"XFChordsFormWidth", "sz:1e39"},
+      {"XFChordsFormWidth", "sz:0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Name << "=" << c.Line);
+    TConfigHomeScope scope;
+    const QByteArray file = SettingsFileWith(c.Name, c.Line);
+    WriteTestFile(scope.ProgramSettingsFile(), file);
+    TNotifyRecorder recorder;
+    TFileSettingsStore store;
+    TMyRegistry reg(&store);
+    const TReadResult r = ReadAll(reg);
+    for (const TStartValue& v : StartValues()) {
+      const bool broken = qstrcmp(v.Field.Name, c.Name) == 0;
+      EXPECT_EQ(v.Field.Get(r.Configuration, r.Startup), broken ? v.Start : v.Held) << v.Field.Name;
+    }
+    EXPECT_TRUE(recorder.Messages.empty());
+    EXPECT_EQ(ReadTestFile(scope.ProgramSettingsFile()), file);
+  }
 }
 
 TEST(Settings, StartUpReadGoesOnPastAValueItCannotUse) {
@@ -458,23 +518,29 @@ TEST(Settings, OneValueMethodsWorkOnTheProgramKey) {
 
 TEST(Settings, LanguageFollowsTheStoredLangOrTheSystemLanguage) {
   const QStringList systemNames = {"Deutsch", "Schweizer Hochdeutsch", "English", "German", ""};
+  const QStringList bySystem = {"Deutsch", "Deutsch", "Englisch", "Englisch", "Englisch"};
+  const QStringList english(5, QStringLiteral("Englisch"));
   const struct {
-    const char* Lang;  // nullptr: absent
+    const char* What;
+    std::optional<TSettingsValue> Lang;  // nothing: absent
     QStringList Expected;
   } rows[] = {
-      {nullptr, {"Deutsch", "Deutsch", "Englisch", "Englisch", "Englisch"}},
-      {"de", {"Deutsch", "Deutsch", "Deutsch", "Deutsch", "Deutsch"}},
-      {"en", {"Englisch", "Englisch", "Englisch", "Englisch", "Englisch"}},
-      {"Deutsch", {"Englisch", "Englisch", "Englisch", "Englisch", "Englisch"}},
+      {"absent", std::nullopt, bySystem},
+      {"de", TSettingsValue::String("de"), QStringList(5, QStringLiteral("Deutsch"))},
+      {"en", TSettingsValue::String("en"), english},
+      {"Deutsch", TSettingsValue::String("Deutsch"), english},
+      {"empty", TSettingsValue::String(""), english},
+      {"a number", TSettingsValue::Dword(1), bySystem},  // as good as none
   };
   for (const auto& row : rows) {
     for (qsizetype i = 0; i < systemNames.size(); ++i) {
-      SCOPED_TRACE(testing::Message() << (row.Lang ? row.Lang : "absent") << " / "
-                                      << systemNames[i].toStdString());
+      SCOPED_TRACE(testing::Message() << row.What << " / " << systemNames[i].toStdString());
+      TNotifyRecorder recorder;
       TProgramStore p;
-      if (row.Lang) p.Set(QStringLiteral("Lang"), QString::fromUtf8(row.Lang));
+      if (row.Lang) p.Store.Key(kSettingsRegPath).Set(QStringLiteral("Lang"), *row.Lang);
       EXPECT_EQ(StartupLanguage(p.Reg, systemNames[i]), row.Expected[i]);
       EXPECT_TRUE(p.Store.Operations.empty());
+      EXPECT_TRUE(recorder.Messages.empty());
     }
   }
   EXPECT_EQ(DecideLanguage(std::nullopt, QStringLiteral("\u00d6sterreichisches DEUTSCH")),

@@ -273,7 +273,9 @@ void CheckZones(QStringList& violations, const TSongModel& song) {
 // Every event's time within the song is its tick in ms; the song lasts until
 // its latest event there. Events behind the song (tempo, key signatures, XF
 // chords) were timed before loading gave the closing zones the song's length
-// as their time, so only their order is checked.
+// as their time, so only their order among themselves is checked: the closing
+// zone's start is timed by the running sum of the zones, the event before it
+// by its zone's rounded start, and the two may differ by a millisecond.
 void CheckTimes(QStringList& violations, const TSongModel& song) {
   std::int32_t longest = 0;
   for (std::size_t t = 0; t < song.MidiTrack.size(); ++t) {
@@ -281,7 +283,9 @@ void CheckTimes(QStringList& violations, const TSongModel& song) {
     for (std::size_t i = 0; i < nodes.size(); ++i) {
       const TypMidiEvent& e = *nodes[i];
       if (e.Position > song.MaxSongPosition) {
-        if (i > 0 && nodes[i - 1]->Position <= e.Position && e.TimePosition < nodes[i - 1]->TimePosition)
+        const TypMidiEvent* before = i > 0 ? nodes[i - 1] : nullptr;
+        if (before && before->Position > song.MaxSongPosition && before->Position <= e.Position &&
+            e.TimePosition < before->TimePosition)
           violations << QStringLiteral("track %1: time goes back at tick %2").arg(t).arg(e.Position);
         continue;
       }
@@ -342,17 +346,16 @@ void CheckSyllableList(QStringList& violations, const TSongModel& song) {
 }
 
 // A song whose syllables are written back: the "Lyrics" track holds, besides
-// the hidden copyright line, one lyric event per entry with a text up to the
-// end of the song, in list order, and karaoke text events are gone.
+// the hidden copyright line, one lyric event per entry with a text, also one
+// behind the end of the song, in list order, and karaoke text events are gone.
 void CheckWrittenSyllables(QStringList& violations, const TSongModel& song) {
   std::vector<std::pair<QByteArray, std::int32_t>> written, expected;
   const std::vector<PtrMidiEvent> nodes = ChainNodes(song.MidiTrack.back());
   for (PtrMidiEvent e : nodes)
     if (IsMetaEvent(*e, kLyricMetaType) && !e->Hidden) written.emplace_back(e->Meta, e->Position);
-  const std::int32_t end = nodes.back()->Position;
   for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) {
     const THyphens& entry = song.HyphenArray[std::size_t(i)];
-    if (!entry.Text.isEmpty() && entry.SongPosition <= end)
+    if (!entry.Text.isEmpty())
       expected.emplace_back(EncodeWin1252(entry.Text), entry.SongPosition);
   }
   if (written != expected)

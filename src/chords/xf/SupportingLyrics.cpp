@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 #include "base/Language.h"
@@ -68,6 +69,7 @@ AHyphens SupportingEntries(const TSongModel& song, std::int32_t first, std::size
     list[i] = Entry(next, kPlaceholder);  // at `count` the sentinel takes its place
   }
   list[count] = Entry(std::int64_t(song.MaxSongPosition) + kClosingEntryDistance, kLineBreakText);
+  DropBlanksBeforeLineBreaks(std::span(list).first(count));  // a measure's last beat ends its line
   for (THyphens& entry : list) {
     entry.MTC = song.SongPositionToMTC(entry.SongPosition);
     entry.UndoSongPosition = entry.SongPosition;

@@ -21,14 +21,47 @@ qsizetype PositionWidth(const TSongModel& song) {
   return digits + (song.MaxSongPositionMeasure >= 1000 ? 9 : 8);
 }
 
-// Blank lines from the third line on, then blank lines at the end, go.
-QStringList WithoutBlankLines(const QStringList& lines, qsizetype width) {
-  QStringList kept;
-  for (qsizetype i = 0; i < lines.size(); ++i)
-    if (i < 2 || !(IsBlank(lines[i]) || IsBlank(lines[i].mid(width)))) kept << lines[i];
-  while (!kept.isEmpty() && IsBlank(kept.back())) kept.removeLast();
-  return kept;
+// The chords of XF_ChordsArray the list shows.
+std::size_t ChordCount(const TSongModel& song) {
+  return std::min(std::size_t(std::max(song.XF_Counter, 0)), song.XF_ChordsArray.size());
 }
+
+// From the third line on, a line blank after the position text's width does
+// not count in the line numbers of the messages, and gives no chord unless it
+// is a line as filled.
+bool CountsAsLine(qsizetype index, const QString& line, qsizetype width) {
+  return index < 2 || !IsBlank(line.mid(width));
+}
+
+// The lines the list was filled with, each standing for its chord of the song
+// until a line of the edited list reads exactly as it.
+class TFilledChords {
+ public:
+  TFilledChords(const TSongModel& song, const QStringList& filled)
+      : filled_(filled.first(std::min(filled.size(), qsizetype(ChordCount(song))))),
+        taken_(std::size_t(filled_.size()), false) {}
+
+  // The chord of the first line not yet taken that reads as `line`.
+  std::optional<std::size_t> Take(const QString& line) {
+    for (qsizetype i = 0; i < filled_.size(); ++i) {
+      if (taken_[std::size_t(i)] || filled_[i] != line) continue;
+      taken_[std::size_t(i)] = true;
+      inOrder_ = inOrder_ && i == takenCount_;
+      ++takenCount_;
+      return std::size_t(i);
+    }
+    return std::nullopt;
+  }
+
+  // Every line was taken, in the order filled.
+  bool AllTakenInOrder() const { return inOrder_ && takenCount_ == filled_.size(); }
+
+ private:
+  QStringList filled_;
+  std::vector<bool> taken_;
+  qsizetype takenCount_ = 0;
+  bool inOrder_ = true;
+};
 
 // The zone that holds a bar position: the last of the song's zones (the
 // closing one not counted) whose start is not after it.
@@ -61,12 +94,33 @@ QString BadPositionText(qsizetype number, const QString& line) {
          line;
 }
 
+// A line that is not as filled: the position text before its first blank and
+// the chord after it.
+struct TTypedLine {
+  std::optional<TXFArrayRec> Entry;  // none without chord text
+  QString Message;                   // why the line cannot be read
+};
+
+TTypedLine ReadTypedLine(const TSongModel& song, const QString& line, qsizetype number) {
+  const qsizetype blank = line.indexOf(QLatin1Char(' '));
+  const QString chordText = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
+  if (chordText.isEmpty()) return {};
+  const std::optional<std::int32_t> tick = ChordTick(song, line.left(blank));
+  if (!tick) return {std::nullopt, BadPositionText(number, line)};
+  TXFArrayRec entry;
+  if (!ChordToXFMeta(chordText, song.Configuration.UseGermanChords, entry.NewMeta))
+    return {std::nullopt, InvalidChordText(number, line)};
+  entry.Chord = chordText;
+  entry.TickPosition = *tick;
+  return {std::move(entry), {}};
+}
+
 }  // namespace
 
 QStringList ChordListLines(const TSongModel& song) {
   QStringList lines;
-  for (std::int32_t i = 0; i < song.XF_Counter && std::size_t(i) < song.XF_ChordsArray.size(); ++i) {
-    const TXF_Chords& chord = song.XF_ChordsArray[std::size_t(i)];
+  for (std::size_t i = 0; i < ChordCount(song); ++i) {
+    const TXF_Chords& chord = song.XF_ChordsArray[i];
     lines << chord.MTC + QLatin1Char(' ') + chord.ChordName;
   }
   return lines;
@@ -74,40 +128,24 @@ QStringList ChordListLines(const TSongModel& song) {
 
 TChordListReading ReadChordList(const TSongModel& song, const QStringList& filled, const QStringList& lines) {
   TChordListReading reading;
-  const QStringList kept = WithoutBlankLines(lines, PositionWidth(song));
-  if (kept == filled) {
-    reading.Unchanged = true;
-    return reading;
-  }
-  std::vector<bool> used(std::size_t(filled.size()), false);
-  for (qsizetype n = 0; n < kept.size(); ++n) {
-    const QString& line = kept[n];
-    const qsizetype asFilled = [&] {
-      for (qsizetype i = 0; i < filled.size(); ++i)
-        if (!used[std::size_t(i)] && filled[i] == line && std::size_t(i) < song.XF_ChordsArray.size()) return i;
-      return qsizetype(-1);
-    }();
-    if (asFilled >= 0) {
-      used[std::size_t(asFilled)] = true;
-      reading.Entries.push_back(StoredChordEntry(song, std::size_t(asFilled)));
+  TFilledChords stored(song, filled);
+  const qsizetype width = PositionWidth(song);
+  bool typed = false;
+  qsizetype number = 0;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const bool counts = CountsAsLine(i, lines[i], width);
+    if (counts) ++number;
+    if (const std::optional<std::size_t> chord = stored.Take(lines[i])) {
+      reading.Entries.push_back(StoredChordEntry(song, *chord));
       continue;
     }
-    const qsizetype blank = line.indexOf(QLatin1Char(' '));
-    const QString chordText = blank < 0 ? QString() : line.mid(blank + 1).trimmed();
-    if (chordText.isEmpty()) continue;
-    const std::optional<std::int32_t> tick = ChordTick(song, line.left(blank));
-    if (!tick) {
-      reading.Message = BadPositionText(n + 1, line);
-      return reading;
-    }
-    TXFArrayRec entry;
-    if (!ChordToXFMeta(chordText, song.Configuration.UseGermanChords, entry.NewMeta)) {
-      reading.Message = InvalidChordText(n + 1, line);
-      return reading;
-    }
-    entry.Chord = chordText;
-    entry.TickPosition = *tick;
-    reading.Entries.push_back(std::move(entry));
+    if (!counts) continue;
+    TTypedLine line = ReadTypedLine(song, lines[i], number);
+    if (!line.Message.isEmpty()) return {false, {}, line.Message};
+    if (!line.Entry) continue;
+    typed = true;
+    reading.Entries.push_back(std::move(*line.Entry));
   }
+  reading.Unchanged = !typed && stored.AllTakenInOrder();
   return reading;
 }

@@ -406,6 +406,17 @@ void TLRB_MainForm::Panel_TopDblClick() {
     showMaximized();
 }
 
+// Every modal window of the program blocks the main window. The window is hidden
+// before its exec() returns, and the round of the event loop that hid it may
+// still deliver what was posted meanwhile; so the waiting work goes round the
+// event loop twice. What the window's caller does once exec() returns (the write
+// of Save as) is done with the song the window showed.
+bool TLRB_MainForm::event(QEvent* event) {
+  if (event->type() == QEvent::WindowUnblocked)
+    QMetaObject::invokeMethod(this, [this] { RunDeferredLater(); }, Qt::QueuedConnection);
+  return QMainWindow::event(event);
+}
+
 bool TLRB_MainForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == L_Volume && event->type() == QEvent::MouseButtonRelease &&
       static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -561,7 +572,7 @@ void TLRB_MainForm::WriteStyleName(const QString& valueName, const QString& text
 void TLRB_MainForm::StartUpComplete(TApplicationWindows* windows) {
   windows_ = windows;
   // Hand-overs kept since start-up are opened once the event loop runs.
-  QMetaObject::invokeMethod(this, [this] { RunDeferred(); }, Qt::QueuedConnection);
+  RunDeferredLater();
 }
 
 void TLRB_MainForm::WindowsGone() {
@@ -578,15 +589,23 @@ void TLRB_MainForm::WhenReady(std::function<void()> work) {
   RunDeferred();
 }
 
+bool TLRB_MainForm::ReadyForDeferred() const {
+  return windows_ && !loading_ && !QApplication::activeModalWidget();
+}
+
 void TLRB_MainForm::RunDeferred() {
-  if (!windows_ || loading_ || runningDeferred_) return;
+  if (runningDeferred_ || !ReadyForDeferred()) return;
   runningDeferred_ = true;
-  while (!deferred_.empty() && windows_ && !loading_) {
+  while (!deferred_.empty() && ReadyForDeferred()) {
     std::function<void()> work = std::move(deferred_.front());
     deferred_.pop_front();
     work();
   }
   runningDeferred_ = false;
+}
+
+void TLRB_MainForm::RunDeferredLater() {
+  QMetaObject::invokeMethod(this, [this] { RunDeferred(); }, Qt::QueuedConnection);
 }
 
 bool TLRB_MainForm::PlayerPlaying() const { return windows_ && windows_->MidiPlayer->Playing; }

@@ -319,6 +319,8 @@ class TLRB_MainForm : public QMainWindow,
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  // A modal window closed: the work that waited for it follows.
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The lyrics view of a song being loaded, once its syllables are complete.
   void ShowLoadedLyrics() override;
@@ -378,10 +380,13 @@ class TLRB_MainForm : public QMainWindow,
   bool SaveSong(const QString& path, int format);
   TClientSize XFChordsClientSize() const;
 
-  // Work that must wait for a complete start-up and for any running load,
-  // done in arrival order.
+  // Work that must wait for a complete start-up, for any running load and for
+  // every modal window to close, done in arrival order.
   void WhenReady(std::function<void()> work);
+  bool ReadyForDeferred() const;
   void RunDeferred();
+  // RunDeferred from the event loop, once the current event is done.
+  void RunDeferredLater();
 
   bool PlayerPlaying() const;
   std::int32_t PlayerTime() const;

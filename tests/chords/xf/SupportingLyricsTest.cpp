@@ -66,11 +66,12 @@ TEST(SupportingLyrics, FourMeasuresOfFourFour) {
   const TLanguageScope english(QStringLiteral("Englisch"));
   TSongModel song = Song(7679);
   ASSERT_TRUE(PutSupportingLyrics(song));
-  const QString p = QStringLiteral("**** "), br = QStringLiteral("\r");
+  // A measure's last beat ends its line, and no word ends before a line break.
+  const QString p = QStringLiteral("**** "), last = QStringLiteral("****"), br = QStringLiteral("\r");
   EXPECT_EQ(Entries(song), (std::vector<TEntry>{
                                {108, "FourBars"}, {112, br}, {116, "Artist"}, {120, br},
-                               {3840, p}, {4320, p}, {4800, p}, {5280, p}, {5284, br},
-                               {5760, p}, {6240, p}, {6720, p}, {7200, p}, {7204, br},
+                               {3840, p}, {4320, p}, {4800, p}, {5280, last}, {5284, br},
+                               {5760, p}, {6240, p}, {6720, p}, {7200, last}, {7204, br},
                                {7680, p}, {8160, p}, {8640, p}, {107679, br}}));
   EXPECT_EQ(song.HyphenArrayElements, 17);
   for (const THyphens& e : song.HyphenArray) {
@@ -83,10 +84,11 @@ TEST(SupportingLyrics, FourMeasuresOfFourFour) {
   EXPECT_EQ(song.HyphenArray[4].MTC, "003.01.000");
   EXPECT_EQ(song.HyphenArray[4].TimePosition, 4000);
 
-  song.InsertLyrics();  // the entries behind the song's end stay in the list only
+  song.InsertLyrics();  // the entries behind the song's end too: the saved song shows what the view did
   EXPECT_EQ(WrittenLyrics(song), (QStringList{"FourBars@108", "\r@112", "Artist@116", "\r@120", "**** @3840",
-                                              "**** @4320", "**** @4800", "**** @5280", "\r@5284", "**** @5760",
-                                              "**** @6240", "**** @6720", "**** @7200", "\r@7204"}));
+                                              "**** @4320", "**** @4800", "****@5280", "\r@5284", "**** @5760",
+                                              "**** @6240", "**** @6720", "****@7200", "\r@7204", "**** @7680",
+                                              "**** @8160", "**** @8640"}));
   EXPECT_EQ(song.HyphenArrayElements, 17);
   EXPECT_TRUE(SongInvariantsHold(song));
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <string>
 
 #include "base/Language.h"
 #include "chords/xf/XFChordList.h"
 #include "model/SongModel.h"
 #include "model/XFChordEvents.h"
+#include "support/NamelessChordsSong.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"
 
@@ -36,6 +38,32 @@ TTicks TicksOf(const TChordListReading& reading) {
   TTicks ticks;
   for (const TXFArrayRec& entry : reading.Entries) ticks.emplace_back(entry.TickPosition, entry.Chord);
   return ticks;
+}
+
+// Per chord to write: its tick and its data bytes in hex.
+using TWritten = std::vector<std::string>;
+
+std::string Written(std::int32_t tick, const QByteArray& bytes) {
+  return std::to_string(tick) + ": " + bytes.toHex(' ').toStdString();
+}
+
+TWritten WrittenOf(const TChordListReading& reading) {
+  TWritten written;
+  for (const TXFArrayRec& entry : reading.Entries) written.push_back(Written(entry.TickPosition, entry.NewMeta));
+  return written;
+}
+
+TWritten StoredNamelessChords() {
+  TWritten written;
+  for (const TStoredChord& c : kNamelessSongChords)
+    written.push_back(Written(c.Tick, XFChordData(c.Root, c.Type, c.BassNote, c.BassType)));
+  return written;
+}
+
+TSongModel NamelessSong() {
+  TSongModel song;
+  song.LoadSongData(NamelessChordsSong(), QStringLiteral("nameless.mid"));
+  return song;
 }
 
 }  // namespace
@@ -115,4 +143,67 @@ TEST(ReadChordList, LinesAsFilledKeepTheirChords) {
   ASSERT_EQ(edited.Entries.size(), 2u);
   EXPECT_EQ(edited.Entries[0].NewMeta, XFChordData(0x31, 0x7F, 0x7F, 0x7F));
   EXPECT_EQ(edited.Entries[1].NewMeta, XFChordData(0x31, 0x00, 0x35, 0x00));
+}
+
+TEST(ReadChordList, NamelessChordsAsFilledWriteNothing) {
+  TLanguageScope english(QStringLiteral("Englisch"));
+  const TSongModel song = NamelessSong();
+  const QStringList filled = ChordListLines(song);
+  ASSERT_EQ(filled.size(), 16);
+  ASSERT_EQ(filled[0], "001.01.000 ");
+  ASSERT_EQ(filled[12], "004.01.000 /E");
+  ASSERT_EQ(filled[14], filled[15]);
+
+  for (const QStringList& lines : {filled, filled + QStringList{"", " "}}) {
+    const TChordListReading reading = ReadChordList(song, filled, lines);
+    EXPECT_TRUE(reading.Unchanged) << lines.join('|').toStdString();
+    EXPECT_TRUE(reading.Message.isEmpty());
+  }
+}
+
+TEST(ReadChordList, AnEditKeepsEveryOtherChordsTickAndBytes) {
+  TLanguageScope english(QStringLiteral("Englisch"));
+  const TSongModel song = NamelessSong();
+  const QStringList filled = ChordListLines(song);
+  const TWritten stored = StoredNamelessChords();
+  const QByteArray g7 = XFChordData(0x35, 0x13, 0x7F, 0x7F);
+  struct Case {
+    const char* what;
+    qsizetype line;
+    const char* text;  // nullptr: the line deleted
+    std::int32_t tick;
+  };
+  const Case cases[] = {
+      {"the first line named", 0, "001.01.000 G7", 0},
+      {"a middle line named", 7, "002.04.000 G7", 3360},
+      {"the last line named", 15, "004.03.000 G7", 6720},
+      {"a named line moved", 9, "001.02.240 G7", 720},
+      {"a named line deleted", 9, nullptr, 0},
+      {"a nameless line deleted", 5, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    QStringList lines = filled;
+    TWritten expected = stored;
+    if (c.text) {
+      lines[c.line] = QString::fromUtf8(c.text);
+      expected[std::size_t(c.line)] = Written(c.tick, g7);
+    } else {
+      lines.removeAt(c.line);
+      expected.erase(expected.begin() + c.line);
+    }
+    const TChordListReading reading = ReadChordList(song, filled, lines);
+    EXPECT_FALSE(reading.Unchanged) << c.what;
+    EXPECT_TRUE(reading.Message.isEmpty()) << c.what << ": " << reading.Message.toStdString();
+    EXPECT_EQ(WrittenOf(reading), expected) << c.what;
+  }
+}
+
+TEST(ReadChordList, NamelessLinesFromTheThirdOnDoNotCountInTheMessages) {
+  TLanguageScope english(QStringLiteral("Englisch"));
+  const TSongModel song = NamelessSong();
+  QStringList lines = ChordListLines(song);
+  lines[5] = QStringLiteral("002.0x.000 Cm7");
+  // Of the lines before it only the third, "001.03.000 ", does not count.
+  EXPECT_EQ(ReadChordList(song, ChordListLines(song), lines).Message,
+            "The MTC entry in line 5 is invalid!\rPlease correct...\r\r002.0x.000 Cm7");
 }

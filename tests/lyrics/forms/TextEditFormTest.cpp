@@ -14,11 +14,13 @@
 #include "lyrics/LyricTextForms.h"
 #include "lyrics/forms/LRB_EditText.h"
 #include "lyrics/forms/TextEditHostFake.h"
+#include "model/PlainLyricsView.h"
 #include "model/SongModel.h"
 #include "model/Syllables.h"
 #include "platform/widgets/PlusMemo.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
+#include "support/PlaceholderSong.h"
 #include "support/QtPrinters.h"
 #include "support/SyllableLists.h"
 #include "support/TextEditorSong.h"
@@ -184,6 +186,47 @@ TEST_F(TextEditForm, OkReplacesTheSyllablesAndEndsTheEditInItsOrder) {
   EXPECT_TRUE(notes.Messages.empty());
   EXPECT_TRUE(SongInvariantsHold(song));
   EXPECT_EQ(form.Memo->Lines().at(2), "Hel-lo big new world");
+}
+
+// A main window whose refresh lays the lyrics view out again, as the real one
+// does: on a song with chords that writes placeholders back into the list.
+class TLayingOutHost : public TTextEditHostFake {
+ public:
+  explicit TLayingOutHost(TSongModel& song) : song_(song) {}
+  void RefreshEditedLyricsView() override {
+    TTextEditHostFake::RefreshEditedLyricsView();
+    song_.LayOutLyricsView(TClosingSlot::CopiedFromSyllables);
+  }
+
+ private:
+  TSongModel& song_;
+};
+
+TEST(TextEditFormWithChords, OkAfterAnInsertionKeepsThePlaceholdersOfLaterLinesInPlace) {
+  TNotifyRecorder notes;
+  TSongModel song;
+  song.LoadSongData(PlaceholderSongFile(), QStringLiteral("/songs/placeholders.mid"));
+  ASSERT_EQ(Entries(song).at(15), TEntries::value_type("**** ", 11520));
+  TLayingOutHost host(song);
+  TTextEditForm form{song, host};
+  form.EditPlainText(PlainLyricsText(song.HyphenArray, song.HyphenArrayElements, -1));
+  QStringList lines = form.Memo->Lines();
+  lines[2] = QStringLiteral("Hel-lo big sweet world");
+  form.Memo->SetText(lines.join(QLatin1Char('\n')));
+  form.Btn_Save->click();
+  EXPECT_FALSE(form.isVisible());
+  // The blanks before line breaks are gone, every tick is kept, and "sweet"
+  // lies half-way between its neighbours.
+  EXPECT_EQ(Entries(song),
+            TEntries({{"My Song", 108}, {"\r", 112},    {"Singer", 1920}, {"\r", 1924},   {"Hel", 3840},
+                      {"lo ", 4080},    {"big ", 4320},  {"sweet ", 4560}, {"world", 4800}, {"\r", 4804},
+                      {"Sing ", 5760},  {"a ", 6000},    {"lit", 6240},    {"tle ", 6480},  {"song", 6720},
+                      {"\r", 6724},    {"****", 11520}, {"\r", 11524},   {"Gu", 15360},   {"ten ", 15600},
+                      {"Tag", 15840},   {"\r", 15844},  {"**** ", 19200}, {"und ", 23040}, {"Nacht", 23280},
+                      {"\r", 23284},   {"The ", 24960}, {"end", 25200},   {"\r", 25204}}));
+  // The placeholder's chord still stands over it.
+  EXPECT_EQ(song.LyricsViewLines.mid(8, 2), QStringList({"Am  ", "****"}));
+  EXPECT_TRUE(SongInvariantsHold(song));
 }
 
 TEST_F(TextEditForm, ThePositionedOkWritesTheTicksOfItsLines) {

@@ -94,7 +94,7 @@ TEST_F(ChordImportRoad, SupportingLyricsBecomeTheSongsSyllablesAndLyricEvents) {
   EXPECT_EQ(Main().HyphenArray[2].Text, "Artist");
   const QStringList lines = Main().DisplayMemo->Lines();
   ASSERT_GE(lines.size(), 3);
-  EXPECT_EQ(lines.mid(0, 3), (QStringList{"FourBars", "Artist", "**** **** **** **** "}));
+  EXPECT_EQ(lines.mid(0, 3), (QStringList{"FourBars", "Artist", "**** **** **** ****"}));
   for (const char* name : {"PM_TextEdit", "PM_TextAssign", "PopupMenu_TextHideNote", "PM_TextDelete"})
     EXPECT_TRUE(Main().Item(name)->isEnabled()) << name;
   EXPECT_TRUE(Main().Item("PM_TextUndoQuantize")->isEnabled());  // left alone
@@ -106,7 +106,7 @@ TEST_F(ChordImportRoad, SupportingLyricsBecomeTheSongsSyllablesAndLyricEvents) {
   const QString path = dir.filePath(QStringLiteral("FourBars.mid"));
   ASSERT_TRUE(Main().SaveToFileFormat0(path));
   const QByteArray saved = ReadTestFile(path);
-  EXPECT_EQ(saved.count("**** "), 8);  // the three entries behind the song's end are not written
+  EXPECT_EQ(saved.count("****"), 11);  // the three entries behind the song's end too
   EXPECT_TRUE(SongInvariantsHold(Main()));
 }
 

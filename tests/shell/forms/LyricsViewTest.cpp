@@ -16,8 +16,8 @@ namespace {
 
 QString Blanks(int n) { return QString(n, u' '); }
 
-const QStringList kChordSongLines{"",      "Song",  "C" + Blanks(10), "Hello world", "Am   ",
-                                  "**** ", "G" + Blanks(13), "Next line here"};
+const QStringList kChordSongLines{"",     "Song", "C" + Blanks(10), "Hello world", "Am  ",
+                                  "****", "G" + Blanks(13), "Next line here"};
 
 struct THighlight {
   std::int32_t Ms;
@@ -66,7 +66,7 @@ TEST_F(LyricsView, ALoadedSongShowsItsChordLinesAndNothingLit) {
 
 TEST_F(LyricsView, TheSyllableAtATimeLightsUpToItsEnd) {
   OpenChordSong();
-  for (const THighlight& h : {THighlight{1260, 7, 0, 3, 6}, THighlight{6000, 12, 1, 5, 5},
+  for (const THighlight& h : {THighlight{1260, 7, 0, 3, 6}, THighlight{6000, 12, 1, 5, 4},
                               THighlight{13000, 18, 3, 7, 14}, THighlight{0, -1, 0, 0, 0}})
     ExpectHighlight(h);
   Main().SelectHyphenAtPosition(1260);
@@ -128,7 +128,7 @@ TEST_F(LyricsView, ATranspositionRedrawsTheChordLines) {
   OpenChordSong();
   const AHyphens syllables = Main().HyphenArray;
   Windows().EditTransposeForm->Transpose_UpDownChangingEx(2);
-  EXPECT_EQ(View().Lines(), QStringList({"", "Song", "D" + Blanks(10), "Hello world", "Bm   ", "**** ",
+  EXPECT_EQ(View().Lines(), QStringList({"", "Song", "D" + Blanks(10), "Hello world", "Bm  ", "****",
                                          "A" + Blanks(13), "Next line here"}));
   ASSERT_EQ(Main().HyphenArray.size(), syllables.size());
   for (std::size_t i = 0; i < syllables.size(); ++i) {

@@ -99,7 +99,7 @@ TEST_F(ChordSheetFormTest, ShowsTheSheetWithoutTheDeleteButton) {
   EXPECT_FALSE(form_.Btn_DeleteChords->isVisible());
   EXPECT_EQ(shown_, EditorChordSheet(song_).Lines);
   // The chord in the gap stands over the placeholder syllable loading added.
-  EXPECT_EQ(shown_, (QStringList{" ", "[Song]", " C          ", "[Hello world]", " Am   ", "[**** ]",
+  EXPECT_EQ(shown_, (QStringList{" ", "[Song]", " C          ", "[Hello world]", " Am  ", "[****]",
                                  " G             ", "[Next line here]"}));
 }
 
@@ -183,12 +183,12 @@ TEST_F(ChordSheetFormTest, ChordLinesTakeTypingPastingAndCutting) {
   QTest::keyClicks(&Memo(), " Em");
   QGuiApplication::clipboard()->setText(QStringLiteral("D7\nlost"));
   QTest::keyClick(&Memo(), Qt::Key_Insert, Qt::ShiftModifier);
-  EXPECT_EQ(Memo().LineText(4), " Am EmD7   ");
+  EXPECT_EQ(Memo().LineText(4), " Am EmD7  ");
   Select(4, 4, 4, 6);
   QTest::keyClick(&Memo(), Qt::Key_Delete, Qt::ShiftModifier);
-  EXPECT_EQ(Memo().LineText(4), " Am D7   ");
+  EXPECT_EQ(Memo().LineText(4), " Am D7  ");
   QTest::keyClick(&Memo(), Qt::Key_Backspace);
-  EXPECT_EQ(Memo().LineText(4), " AmD7   ");
+  EXPECT_EQ(Memo().LineText(4), " AmD7  ");
   ExpectLyricLinesKept();
 }
 
@@ -289,7 +289,7 @@ TEST(ChordSheetForm, WithoutChordsEachLyricLineGetsABlankChordLine) {
   RewriteSongChords(song, host, {});
   ASSERT_EQ(song.XF_Counter, 0);
   form.OpenChordSheet();
-  EXPECT_EQ(form.Memo->Lines(), (QStringList{" ", "[Song]", " ", "[Hello world]", " ", "[**** ]", " ",
+  EXPECT_EQ(form.Memo->Lines(), (QStringList{" ", "[Song]", " ", "[Hello world]", " ", "[****]", " ",
                                              "[Next line here]"}));
   form.Memo->SetCaret(6, 1);
   QTest::keyClicks(form.Memo, "Dm");

@@ -422,10 +422,10 @@ TEST(ImportChordsForm, SupportingLyricsCarryThePreview) {
   w.ImportAll();
   EXPECT_EQ(w.host.Calls, (QStringList{"hide editor", "stop", "lyrics 17"}));
   EXPECT_EQ(w.song.HyphenArray[0].Text, "FourBars");
-  const QString blanks(18, u' ');
+  const QString blanks(17, u' ');
   EXPECT_EQ(w.form.Memo->Lines(),
-            (QStringList{"C       ", "FourBars", "       Bb   Am7  ", "Artist", "F9" + blanks, "**** **** **** **** ",
-                         "G7/C" + blanks.left(16), "**** **** **** **** ", "", "**** **** **** "}));
+            (QStringList{"C       ", "FourBars", "       Bb   Am7  ", "Artist", "F9" + blanks, "**** **** **** ****",
+                         "G7/C" + blanks.left(15), "**** **** **** ****", "", "**** **** **** "}));
   EXPECT_EQ(w.form.L_Message->text(), "5 chords found");
   for (const THyphens& syllable : w.song.HyphenArray) EXPECT_FALSE(syllable.XInsertBeatLyric);
   EXPECT_TRUE(SongInvariantsHold(w.song));

@@ -5,13 +5,17 @@
 #include <QClipboard>
 #include <QPushButton>
 #include <QTest>
+#include <array>
+#include <vector>
 
 #include "base/Language.h"
 #include "chords/xf/XFChordCommands.h"
 #include "chords/xf/forms/LRB_XFChords.h"
 #include "model/SongModel.h"
 #include "platform/widgets/PlusMemo.h"
+#include "support/ChainImage.h"
 #include "support/ModelInvariants.h"
+#include "support/NamelessChordsSong.h"
 #include "support/NotifyRecorder.h"
 #include "support/SmfBuilder.h"
 
@@ -45,6 +49,35 @@ QStringList ChordNames(const TSongModel& song) {
 class XFChordsFormTest : public ::testing::Test {
  protected:
   XFChordsFormTest() { song_.LoadSongData(ChordSongBytes(), QStringLiteral("chords.mid")); }
+
+  TLanguageScope english_{QStringLiteral("Englisch")};
+  TNotifyRecorder notes_;
+  TSongModel song_;
+  TFakeHost host_;
+};
+
+// A song whose list shows lines without a chord name, among them the first,
+// middle and last lines.
+class XFChordsNamelessListTest : public ::testing::Test {
+ protected:
+  XFChordsNamelessListTest() { song_.LoadSongData(NamelessChordsSong(), QStringLiteral("nameless.mid")); }
+
+  // Per chord of the song: its tick and its four chord bytes.
+  std::vector<std::array<std::int32_t, 5>> Chords() const {
+    std::vector<std::array<std::int32_t, 5>> chords;
+    for (std::int32_t i = 0; i < song_.XF_Counter; ++i) {
+      const TXF_Chords& c = song_.XF_ChordsArray[std::size_t(i)];
+      chords.push_back({c.Position, c.ChordTone, c.ChordIndex, c.BassTone, c.BassIndex});
+    }
+    return chords;
+  }
+
+  static std::vector<std::array<std::int32_t, 5>> Stored() {
+    std::vector<std::array<std::int32_t, 5>> chords;
+    for (const TStoredChord& c : kNamelessSongChords)
+      chords.push_back({c.Tick, c.Root, c.Type, c.BassNote, c.BassType});
+    return chords;
+  }
 
   TLanguageScope english_{QStringLiteral("Englisch")};
   TNotifyRecorder notes_;
@@ -178,4 +211,47 @@ TEST_F(XFChordsFormTest, CopyNeedsASelection) {
   form.PM_CustomSelectAll->trigger();
   form.PM_CustomCopyToClipboard->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "001.01.000 Am\n002.01.000 Bb7");
+}
+
+TEST_F(XFChordsNamelessListTest, OkOnTheUntouchedListLeavesEveryChainAsItWas) {
+  ASSERT_EQ(Chords(), Stored());
+  TXFChordsForm form(song_, host_);
+  form.OpenChordList();
+  const std::vector<QByteArray> before = ChainImages(song_);
+  form.Btn_Save->click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(notes_.Texts().isEmpty());
+  EXPECT_TRUE(host_.Calls.isEmpty());
+  EXPECT_EQ(ChainImages(song_), before);
+  EXPECT_EQ(Chords(), Stored());
+  EXPECT_TRUE(SongInvariantsHold(song_));
+}
+
+TEST_F(XFChordsNamelessListTest, OkAfterEditingOneLineKeepsEveryOtherChord) {
+  struct Case {
+    int line;
+    const char* text;
+    std::array<std::int32_t, 5> chord;
+  };
+  const Case cases[] = {
+      {0, "001.01.000 E7", {0, 0x33, 0x13, 0x7F, 0x7F}},       // the first line, "no chord"
+      {9, "003.02.000 Em", {4320, 0x33, 0x08, 0x7F, 0x7F}},    // a named middle line
+      {15, "004.03.000 C/G", {6720, 0x31, 0x00, 0x35, 0x00}},  // the last line, root 00
+  };
+  for (const Case& c : cases) {
+    song_.LoadSongData(NamelessChordsSong(), QStringLiteral("nameless.mid"));
+    host_.Calls.clear();
+    TXFChordsForm form(song_, host_);
+    form.OpenChordList();
+    QStringList lines = form.Memo->Lines();
+    lines[c.line] = QString::fromUtf8(c.text);
+    form.Memo->SetText(lines.join(u'\n'));
+    form.Btn_Save->click();
+    EXPECT_FALSE(form.isVisible()) << c.text;
+    EXPECT_EQ(host_.Calls, (QStringList{"stop", "refresh"})) << c.text;
+    std::vector<std::array<std::int32_t, 5>> expected = Stored();
+    expected[std::size_t(c.line)] = c.chord;
+    EXPECT_EQ(Chords(), expected) << c.text;
+    EXPECT_TRUE(SongInvariantsHold(song_)) << c.text;
+  }
 }

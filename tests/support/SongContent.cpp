@@ -1,4 +1,4 @@
-#include "SongContent.h"
+#include "support/SongContent.h"
 
 #include <algorithm>
 
@@ -34,6 +34,12 @@ QString Describe(const TChordEntry& c) {
       .arg(c.BassNote, 2, 16)
       .arg(c.BassType);
 }
+QString Describe(const TMetaEntry& m) {
+  return QStringLiteral("tick %1 meta %2 %3")
+      .arg(m.Tick)
+      .arg(m.Type, 2, 16)
+      .arg(QString::fromLatin1(m.Data.toHex(' ')));
+}
 QString Describe(const TTempoEntry& t) {
   return QStringLiteral("tick %1 tempo %2").arg(t.Tick).arg(t.MicrosecondsPerQuarter);
 }
@@ -62,6 +68,14 @@ QString ListDifference(const char* what, const std::vector<T>& expected,
       .arg(wanted, got);
 }
 
+bool IsKeptMeta(const TypMidiEvent& e) {
+  if (e.DType != 2 || e.Command != 0xFF || e.DLength == 0) return false;
+  switch (e.MType) {
+    case 0x51: case 0x54: case 0x58: case 0x59: case 0x7F: return true;
+    default: return false;
+  }
+}
+
 }  // namespace
 
 TSongContent ContentOf(const TSongModel& song) {
@@ -72,6 +86,10 @@ TSongContent ContentOf(const TSongModel& song) {
         content.Messages.push_back({e->Position, e->Command, e->Value[0],
                                     std::uint8_t(e->DLength == 3 ? e->Value[1] : 0)});
   std::sort(content.Messages.begin(), content.Messages.end());
+  for (const TMyTrack& track : song.MidiTrack)
+    for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent)
+      if (IsKeptMeta(*e)) content.Metas.push_back({e->Position, e->MType, e->Meta.left(e->DLength)});
+  std::sort(content.Metas.begin(), content.Metas.end());
   for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) {
     const THyphens& entry = song.HyphenArray.at(std::size_t(i));
     content.Syllables.push_back({entry.SongPosition, entry.Text});
@@ -103,7 +121,8 @@ QString ContentDifference(const TSongContent& expected, const TSongContent& foun
         ListDifference("syllable", expected.Syllables, found.Syllables),
         ListDifference("XF chord", expected.Chords, found.Chords),
         ListDifference("tempo entry", expected.Tempi, found.Tempi),
-        ListDifference("time signature", expected.Meters, found.Meters)})
+        ListDifference("time signature", expected.Meters, found.Meters),
+        ListDifference("meta event", expected.Metas, found.Metas)})
     if (!difference.isEmpty()) return difference;
   if (expected.End != found.End)
     return QStringLiteral("the song ends at %1, not at %2").arg(found.End).arg(expected.End);

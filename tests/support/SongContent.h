@@ -1,9 +1,11 @@
 #pragma once
 // The music of a song gathered for comparison, without building a text for
 // every event.
+#include <QByteArray>
 #include <QString>
 #include <compare>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 class TSongModel;
@@ -33,6 +35,19 @@ struct TMeterEntry {
   bool operator==(const TMeterEntry&) const = default;
 };
 
+// A meta event that every save keeps as it is: tempo, SMPTE offset, time and
+// key signature, sequencer-specific (XF chords among them).
+struct TMetaEntry {
+  std::int32_t Tick = 0;
+  std::int16_t Type = 0;
+  QByteArray Data;
+  auto operator<=>(const TMetaEntry& other) const {
+    if (auto order = std::tie(Tick, Type) <=> std::tie(other.Tick, other.Type); order != 0) return order;
+    return Data.compare(other.Data) <=> 0;
+  }
+  bool operator==(const TMetaEntry&) const = default;
+};
+
 // The music of a song: its channel messages in a fixed order (a save may merge
 // or spread tracks), its syllables, XF chords, tempo and time-signature entries
 // and where it ends.
@@ -42,6 +57,7 @@ struct TSongContent {
   std::vector<TChordEntry> Chords;
   std::vector<TTempoEntry> Tempi;
   std::vector<TMeterEntry> Meters;
+  std::vector<TMetaEntry> Metas;  // of every track, in a fixed order
   std::int32_t End = 0;
 };
 TSongContent ContentOf(const TSongModel& song);
