@@ -73,8 +73,8 @@ TSavedLyrics LyricsToSave(const TSongModel& song) {
 // no whole number of milliseconds; the song ends at 30720.
 const std::vector<THandSyllable> kMovedLyrics = {
     {108, "Song"},    {112, "\r"},   {1920, "Artist"}, {1924, "\r"},  {6013, "Hel"},    {6253, "lo "},
-    {6491, "world"},  {6495, "\r"},  {9600, "**** "},  {9604, "\r"},  {9608, "\r"},    {12013, "Next "},
-    {12257, "line"},  {12261, "\r"}, {15360, "**** "}, {15364, "\r"}, {20011, "Last "}, {20437, "words"}};
+    {6491, "world"},  {6495, "\r"},  {9600, "****"},  {9604, "\r"},  {9608, "\r"},    {12013, "Next "},
+    {12257, "line"},  {12261, "\r"}, {15360, "****"}, {15364, "\r"}, {20011, "Last "}, {20437, "words"}};
 
 // A song whose view has chord lines: XF chords C, Am in the gap between the
 // lines (a placeholder once loaded) and G, and syllables off the quantize grid.
@@ -171,7 +171,7 @@ TEST(QuantizeLyrics, UndoGivesThePositionsBackWithAndWithoutChordLines) {
     song.LoadSongData(OffGridChordSong(), u"chords.mid"_qs);
     ASSERT_EQ(song.ChordLinesShown(), chordLines);
     const std::vector<QString> texts = Texts(song);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"**** "_qs), chordLines ? 1 : 0);  // laid out with chords
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), u"****"_qs), chordLines ? 1 : 0);  // laid out with chords
     song.Configuration.QuantizeFactor = 1;
     const auto before = EntryTicks(song);
     TTransportLog log;
@@ -296,7 +296,8 @@ TEST(ApplyLyricsOffset, StopsRewritesAndPlaysOnEvenAfterAFailure) {
 }
 
 // A song too short to hold its syllables 4 ticks apart: moved or quantised,
-// they stay in order from the first one on, the rest behind the song's end.
+// they stay in order from the first one on, the rest behind the song's end,
+// where a save keeps them.
 TEST(MovedSyllables, StayInOrderInASongTooShortForThem) {
   std::vector<THandSyllable> syllables = {{108, "Song"}, {112, "\r"}};
   for (std::int32_t i = 0; i < 150; ++i) syllables.push_back({116 + 4 * i, "la "});
@@ -313,6 +314,7 @@ TEST(MovedSyllables, StayInOrderInASongTooShortForThem) {
     const std::vector<std::int32_t> ticks = Ticks(song);
     EXPECT_EQ(ticks.front(), first) << what;
     EXPECT_GT(ticks.back(), song.MaxSongPosition) << what;
+    for (int format : {0, 1}) EXPECT_EQ(SavedLyrics(song, format), LyricsToSave(song)) << what << format;
   }
 }
 

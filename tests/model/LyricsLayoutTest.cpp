@@ -291,7 +291,7 @@ TEST(LyricsLayout, TheWriteBackKeepsTheUndoPositionOfWhatItLeavesInPlace) {
   }
   const std::vector<TUndo> expected = {{"Hel", 960, 50},          {"lo ", 1200, 51}, {"world", 1440, 52},
                                        {CR, 1444, 1444},          // moved behind "world"
-                                       {"***** ", 5760, 5760},    // the placeholder of Gmaj7
+                                       {"*****", 5760, 5760},     // the placeholder of Gmaj7
                                        {CR, 5764, 5764},          // and its line
                                        {"Next ", 11520, 54},      {"line", 11760, 55}, {CR, 11764, 56}};
   EXPECT_EQ(undo, expected);
