@@ -259,8 +259,7 @@ TEntries Line(const TSongModel& song, int line) {
 }
 
 // Where the song of an edit comes from: loaded, with the placeholders that the
-// layout has just written ("**** " and "Tag " before a line break), or saved
-// and reopened, the reader having taken those blanks away.
+// layout has just written, or saved and reopened.
 enum class TPlaceholderSource { FreshLayout, SavedFormat0, SavedFormat1 };
 
 class EditedPlaceholderSong : public ::testing::TestWithParam<TPlaceholderSource> {

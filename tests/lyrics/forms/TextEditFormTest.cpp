@@ -206,7 +206,7 @@ TEST(TextEditFormWithChords, OkAfterAnInsertionKeepsThePlaceholdersOfLaterLinesI
   TNotifyRecorder notes;
   TSongModel song;
   song.LoadSongData(PlaceholderSongFile(), QStringLiteral("/songs/placeholders.mid"));
-  ASSERT_EQ(Entries(song).at(15), TEntries::value_type("**** ", 11520));
+  ASSERT_EQ(Entries(song).at(15), TEntries::value_type("****", 11520));
   TLayingOutHost host(song);
   TTextEditForm form{song, host};
   form.EditPlainText(PlainLyricsText(song.HyphenArray, song.HyphenArrayElements, -1));
