@@ -21,19 +21,6 @@ std::int32_t QuantizeGrid(const TSongModel& song) {
   return std::max(1, grid);
 }
 
-// Each entry above the one before; the times follow the ticks.
-void OrderAndTime(const TSongModel& song, AHyphens& list, std::int32_t count) {
-  for (std::int32_t i = 1; i < count; ++i) {
-    const std::int32_t before = list[std::size_t(i) - 1].SongPosition;
-    if (list[std::size_t(i)].SongPosition <= before) list[std::size_t(i)].SongPosition = CheckedAdd(before, kSyllableGap);
-  }
-  for (std::int32_t i = 0; i < count; ++i) {
-    THyphens& entry = list[std::size_t(i)];
-    entry.MTC = song.SongPositionToMTC(entry.SongPosition);
-    SetSyllableTime(song, entry);
-  }
-}
-
 template <class Move>
 bool MoveSyllables(TSongModel& song, const TLyricsTransport& transport, Move&& move) {
   const std::int32_t count = song.HyphenArrayElements;
@@ -41,7 +28,7 @@ bool MoveSyllables(TSongModel& song, const TLyricsTransport& transport, Move&& m
   transport.Stop();  // tapped times still pending are written before the move
   AHyphens list = song.HyphenArray;
   for (std::int32_t i = 0; i < count; ++i) move(list[std::size_t(i)]);
-  OrderAndTime(song, list, count);
+  SettleMovedEntries(song, list, count);
   CommitSyllables(song, std::move(list));
   return true;
 }

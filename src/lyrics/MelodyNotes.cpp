@@ -132,14 +132,6 @@ void PlaceBarMarkers(const TSongModel& song, AHyphens& list, std::int32_t count)
   }
 }
 
-// Every entry at least 4 ticks after the one before.
-void SpaceApart(AHyphens& list, std::int32_t count) {
-  for (std::int32_t i = 1; i < count; ++i) {
-    const std::int32_t earliest = CheckedAdd(list[std::size_t(i) - 1].SongPosition, kSyllableGap);
-    if (list[std::size_t(i)].SongPosition < earliest) list[std::size_t(i)].SongPosition = earliest;
-  }
-}
-
 void TimeEntries(const TSongModel& song, AHyphens& list, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
     THyphens& entry = list[std::size_t(i)];

@@ -41,16 +41,19 @@ bool UndoHideNote(TSongModel& song);
 
 // Quantize lyrics: playback stops first, then every entry (the title block
 // too) moves to the nearest point of a grid of the quarter note chosen by
-// QuantizeFactor, remembering where it was; an entry not above the one
-// before goes 4 ticks after it.
+// QuantizeFactor, remembering where it was; an entry less than 4 ticks after
+// the one before goes 4 ticks after it, and entries pushed behind the song's
+// end are parked before it.
 bool QuantizeLyrics(TSongModel& song, const TLyricsTransport& transport);
 // Every entry back where the last quantize found it, then ordered likewise.
 bool UndoQuantizeLyrics(TSongModel& song, const TLyricsTransport& transport);
 
-// Moves every syllable `ms` earlier (later when negative): the title never
-// before tick 108, an entry below the one before 4 ticks after it, and
-// entries that would pass the song's end parked before it. Playback stops for
-// the rewrite and plays on afterwards, also after a failure. False for 0 ms.
+// Moves every syllable `ms` earlier (later when negative), not before the
+// song's start: the title never before tick 108, every entry at least 4 ticks
+// after the one before, entries that would pass the song's end parked before
+// it, and the times following the ticks. Moving back by the same time gives
+// every tick back that neither move had to hold. Playback stops for the
+// rewrite and plays on afterwards, also after a failure. False for 0 ms.
 bool ApplyLyricsOffset(TSongModel& song, std::int32_t ms, const TLyricsTransport& transport);
 
 // Delete lyrics, the model's half: every lyric event of every chain keeps its

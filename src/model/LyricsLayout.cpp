@@ -206,8 +206,13 @@ AHyphenArr InsertPlaceholders(AHyphenArr list, const AHyphenArr& chords, std::in
 
 // Every line break but a first entry lies 4 ticks after the entry before it.
 void SpaceLineBreaks(AHyphenArr& list) {
-  for (std::size_t i = 1; i < list.size(); ++i)
-    if (IsBreak(list[i])) list[i].SongPosition = Narrow(std::int64_t(list[i - 1].SongPosition) + kSyllableGap);
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    if (!IsBreak(list[i])) continue;
+    const std::int32_t spaced = Narrow(std::int64_t(list[i - 1].SongPosition) + kSyllableGap);
+    if (list[i].SongPosition == spaced) continue;
+    list[i].SongPosition = spaced;
+    list[i].UndoSongPosition.reset();
+  }
 }
 
 // The chord name over its entry. A placeholder takes asterisks as long as the
@@ -236,7 +241,8 @@ AHyphens WrittenSyllables(const AHyphenArr& list, std::size_t count, const TSong
   AHyphens syllables(count + 1);
   for (std::size_t k = 0; k < count; ++k) {
     THyphens& entry = syllables[k];
-    entry.SongPosition = entry.UndoSongPosition = list[k].SongPosition;
+    entry.SongPosition = list[k].SongPosition;
+    entry.UndoSongPosition = list[k].UndoSongPosition.value_or(entry.SongPosition);
     entry.Text = list[k].Text;
     PlaceSyllable(song, entry);
   }
@@ -379,7 +385,7 @@ AHyphenArr LayoutList(const TSongModel& song) {
   list.reserve(count + 1);
   for (std::size_t i = 0; i < count; ++i) {
     const THyphens& syllable = song.HyphenArray.at(i);
-    list.push_back({QString(), 0, syllable.SongPosition, syllable.Text});
+    list.push_back({QString(), 0, syllable.SongPosition, syllable.Text, syllable.UndoSongPosition});
   }
   list.push_back(LineBreakAt(song.MaxSongPosition));
   const std::int64_t longGap = std::int64_t(song.MaxSongPosition) + kLongGapMark;

@@ -38,6 +38,9 @@ struct THyphenArr {
   std::int64_t Offset = 0;  // to the entry before (a long gap is marked), or a chord's snap
   std::int32_t SongPosition = 0;
   QString Text;
+  // A syllable's UndoSongPosition while the layout leaves it where it was;
+  // none for an entry the layout adds or moves.
+  std::optional<std::int32_t> UndoSongPosition{};
 };
 using AHyphenArr = std::vector<THyphenArr>;
 

@@ -19,17 +19,17 @@ TEST_P(SyllableCommandsOnTestFile, RunInTurnAndKeepTheSongSound) {
     GTEST_SKIP() << "refused with the load message";
   }
   TLyricsTransport transport{[] { return false; }, [] {}};
-  const auto step = [&](const char* what, auto&& command, TSyllableTiming timing = TSyllableTiming::Strict) {
+  const auto step = [&](const char* what, auto&& command) {
     EXPECT_NO_THROW(command()) << what;
-    EXPECT_TRUE(SongInvariantsHold(song, timing)) << what;
+    EXPECT_TRUE(SongInvariantsHold(song)) << what;
   };
   step("assign", [&] { AssignHyphensToNotes(song); });
   step("hide note at 1 s", [&] { HideNote(song, 1000); });
   step("undo hide note", [&] { UndoHideNote(song); });
   step("quantize", [&] { QuantizeLyrics(song, transport); });
   step("undo quantize", [&] { UndoQuantizeLyrics(song, transport); });
-  step("move 500 ms earlier", [&] { ApplyLyricsOffset(song, 500, transport); }, TSyllableTiming::AfterOffset);
-  step("move 9 s later", [&] { ApplyLyricsOffset(song, -9000, transport); }, TSyllableTiming::AfterOffset);
+  step("move 500 ms earlier", [&] { ApplyLyricsOffset(song, 500, transport); });
+  step("move 9 s later", [&] { ApplyLyricsOffset(song, -9000, transport); });
   step("delete lyrics", [&] { DeleteLyrics(song); });
   step("assign after deleting", [&] { EXPECT_FALSE(AssignHyphensToNotes(song)); });
 }

@@ -247,14 +247,12 @@ TEST(LyricsLayout, TheWriteBackTimesEveryEntryAndClosesTheList) {
     entry.XInsertBeatLyric = true;
     entry.UVertLine = 1;
     entry.OrgIndex = 7;
-    entry.UndoSongPosition = 1;
   }
   song.LayOutLyricsView();
 
   ASSERT_EQ(song.HyphenArray.size(), std::size_t(song.HyphenArrayElements) + 1);
   for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) {
     const THyphens& entry = song.HyphenArray[std::size_t(i)];
-    EXPECT_EQ(entry.UndoSongPosition, entry.SongPosition) << i;
     EXPECT_EQ(entry.MTC, song.SongPositionToMTC(entry.SongPosition)) << i;
     EXPECT_EQ(entry.TimePosition, song.TickToMs(entry.SongPosition)) << i;
     EXPECT_FALSE(entry.XInsertBeatLyric);
@@ -272,6 +270,31 @@ TEST(LyricsLayout, TheWriteBackTimesEveryEntryAndClosesTheList) {
     ASSERT_LT(shown.OrgIndex, song.HyphenArrayElements);
     EXPECT_EQ(shown.SongPosition, song.HyphenArray[std::size_t(shown.OrgIndex)].SongPosition) << d;
   }
+}
+
+// What an undo of the last quantize goes back to: a syllable the layout leaves
+// where it was keeps its undo position, an entry it adds or moves has none
+// but its new position.
+TEST(LyricsLayout, TheWriteBackKeepsTheUndoPositionOfWhatItLeavesInPlace) {
+  TSongModel song;
+  BuildSong(song, 15359,
+            {{960, "Hel"}, {1200, "lo "}, {1440, "world"}, {1460, "\r"}, {11520, "Next "}, {11760, "line"}, {11764, "\r"}},
+            {{"C", 960}, {"Gmaj7", 5760}, {"G", 11520}});
+  for (std::size_t i = 0; i < song.HyphenArray.size(); ++i) song.HyphenArray[i].UndoSongPosition = std::int32_t(50 + i);
+  song.LayOutLyricsView();
+
+  using TUndo = std::tuple<QString, std::int32_t, std::int32_t>;  // text, tick, undo position
+  std::vector<TUndo> undo;
+  for (std::int32_t i = 0; i < song.HyphenArrayElements; ++i) {
+    const THyphens& entry = song.HyphenArray[std::size_t(i)];
+    undo.emplace_back(entry.Text, entry.SongPosition, entry.UndoSongPosition);
+  }
+  const std::vector<TUndo> expected = {{"Hel", 960, 50},          {"lo ", 1200, 51}, {"world", 1440, 52},
+                                       {CR, 1444, 1444},          // moved behind "world"
+                                       {"*****", 5760, 5760},     // the placeholder of Gmaj7
+                                       {CR, 5764, 5764},          // and its line
+                                       {"Next ", 11520, 54},      {"line", 11760, 55}, {CR, 11764, 56}};
+  EXPECT_EQ(undo, expected);
 }
 
 TEST(LyricsLayout, TheListEndsWithOneLineBreakAndASecondRunChangesNothing) {

@@ -315,11 +315,8 @@ std::optional<std::int32_t> TimeOf(const TSongModel& song, std::int32_t tick) {
 }
 
 // The syllable list: the closing entry behind it, entries 4 ticks apart or more,
-// each timed at its tick. After a move by a time, entries may share a tick,
-// and those raised after the move keep the earlier time they were moved to.
-void CheckSyllableList(QStringList& violations, const TSongModel& song, TSyllableTiming timing) {
-  const bool moved = timing == TSyllableTiming::AfterOffset;
-  const std::int64_t gap = moved ? 0 : kSyllableGap;
+// each timed at its tick.
+void CheckSyllableList(QStringList& violations, const TSongModel& song) {
   const AHyphens& list = song.HyphenArray;
   const auto count = std::size_t(song.HyphenArrayElements);
   if (list.size() != count + 1)
@@ -334,13 +331,13 @@ void CheckSyllableList(QStringList& violations, const TSongModel& song, TSyllabl
                       .arg(closing.SongPosition);
   for (std::size_t i = 0; i < count; ++i) {
     const THyphens& entry = list[i];
-    if (i > 0 && std::int64_t(entry.SongPosition) < std::int64_t(list[i - 1].SongPosition) + gap)
+    if (i > 0 && std::int64_t(entry.SongPosition) < std::int64_t(list[i - 1].SongPosition) + kSyllableGap)
       violations << QStringLiteral("entry %1 at %2 lies less than %3 ticks after the one before")
                         .arg(i)
                         .arg(entry.SongPosition)
-                        .arg(gap);
+                        .arg(kSyllableGap);
     const std::int32_t time = TimeOf(song, entry.SongPosition).value_or(entry.TimePosition);
-    if (moved ? (entry.TimePosition < 0 || entry.TimePosition > time) : entry.TimePosition != time)
+    if (entry.TimePosition != time)
       violations << QStringLiteral("entry %1 at tick %2 has time %3")
                         .arg(i)
                         .arg(entry.SongPosition)
@@ -373,9 +370,9 @@ void CheckWrittenSyllables(QStringList& violations, const TSongModel& song) {
       violations << QStringLiteral("a karaoke text event is left at %1").arg(e->Position);
 }
 
-void CheckSyllables(QStringList& violations, const TSongModel& song, TSyllableTiming timing) {
+void CheckSyllables(QStringList& violations, const TSongModel& song) {
   if (song.HyphenArrayElements <= 0) return;
-  CheckSyllableList(violations, song, timing);
+  CheckSyllableList(violations, song);
   if (violations.isEmpty() && !song.TextChanged) CheckWrittenSyllables(violations, song);
 }
 
@@ -405,7 +402,7 @@ TEventRecount RecountEvents(const TMyTrack& track) { return RecountNodes(ChainNo
 
 QStringList ChainViolations(const TSongModel& song) { return TChainChecker(song).Run(); }
 
-QStringList SongViolations(const TSongModel& song, TSyllableTiming timing) {
+QStringList SongViolations(const TSongModel& song) {
   QStringList violations = ChainViolations(song);
   if (!song.MidiFileLoaded) violations << QStringLiteral("MidiFileLoaded is False");
   if (!violations.isEmpty()) return violations;
@@ -414,7 +411,7 @@ QStringList SongViolations(const TSongModel& song, TSyllableTiming timing) {
   CheckChangeTable(violations, "TimeSignature", song.TimeSignature, song.TimeSignElements, behind);
   CheckZones(violations, song);
   if (violations.isEmpty()) CheckTimes(violations, song);
-  if (violations.isEmpty()) CheckSyllables(violations, song, timing);
+  if (violations.isEmpty()) CheckSyllables(violations, song);
   return violations;
 }
 
@@ -422,6 +419,6 @@ QStringList SongViolations(const TSongModel& song, TSyllableTiming timing) {
   return Holds(ChainViolations(song));
 }
 
-::testing::AssertionResult SongInvariantsHold(const TSongModel& song, TSyllableTiming timing) {
-  return Holds(SongViolations(song, timing));
+::testing::AssertionResult SongInvariantsHold(const TSongModel& song) {
+  return Holds(SongViolations(song));
 }

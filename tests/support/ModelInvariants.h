@@ -30,18 +30,12 @@ TEventRecount RecountEvents(const TMyTrack& track);
 // hidden node of the melody copy; empty when all hold.
 QStringList ChainViolations(const TSongModel& song);
 
-// How syllables may be timed: as every load and edit leaves them, or as a move
-// by a time does, which lets entries share a tick and keeps the moved time of
-// an entry it raised.
-enum class TSyllableTiming { Strict, AfterOffset };
-
 // What breaks the invariants of a loaded song: those of the chains, the tempo
 // and time-signature tables from tick 0 to their sentinel behind the song, the
 // zone table, every event's time and the song's length, and of the syllable
 // list: entries at least 4 ticks apart, each timed at its tick, and, unless
 // TextChanged, written back as one lyric event per entry in list order.
-QStringList SongViolations(const TSongModel& song, TSyllableTiming timing = TSyllableTiming::Strict);
+QStringList SongViolations(const TSongModel& song);
 
 ::testing::AssertionResult ChainInvariantsHold(const TSongModel& song);
-::testing::AssertionResult SongInvariantsHold(const TSongModel& song,
-                                              TSyllableTiming timing = TSyllableTiming::Strict);
+::testing::AssertionResult SongInvariantsHold(const TSongModel& song);

@@ -185,13 +185,13 @@ TEST_F(LyricsOffsetFormTest, MoveLyricsStopsRewritesAndPlaysOnAndStaysOpen) {
 
 TEST_F(LyricsOffsetFormTest, AFailedMoveChangesNothingAndKeepsThePreview) {
   form_.Open();
-  song_.HyphenArray.at(3).TimePosition = std::numeric_limits<std::int32_t>::min();  // cannot be moved
+  song_.HyphenArray.at(3).SongPosition = std::numeric_limits<std::int32_t>::max();  // cannot be moved later
   const AHyphens before = song_.HyphenArray;
-  form_.OffsetSlider->setValue(500);
+  form_.OffsetSlider->setValue(-500);
   form_.Btn_OK->click();
   EXPECT_EQ(host_.Calls, QStringList({"stop"}));
   EXPECT_EQ(song_.HyphenArray.at(4).SongPosition, before.at(4).SongPosition);
   EXPECT_EQ(host_.FirstSyllableTick(), 3840);
-  EXPECT_EQ(form_.OffsetSlider->value(), 500);
-  EXPECT_EQ(host_.LyricsOffset, 500);
+  EXPECT_EQ(form_.OffsetSlider->value(), -500);
+  EXPECT_EQ(host_.LyricsOffset, -500);
 }
