@@ -523,7 +523,13 @@ TLyricsLayout LayOutLyricsWithChords(const TSongModel& song) {
   MarkChordsInLongGaps(chords, a, list, song);
   DropDoubleLineBreaks(list);
   list = InsertPlaceholders(std::move(list), chords, a, song);
-  DropDoubleLineBreaks(list);
+  // Until no two line breaks follow each other: a long run of them, which
+  // one pass only shortens, would shorten again at the next layout, and the
+  // saved song would open with another list than the one it was saved with.
+  for (std::size_t size = 0; size != list.size();) {
+    size = list.size();
+    DropDoubleLineBreaks(list);
+  }
   SpaceLineBreaks(list);
   AssignChords(list, chords, a, song);
   // What the next opening of the saved song reads, and shows the same: the

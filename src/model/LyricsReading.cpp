@@ -28,10 +28,15 @@ struct TLyricsSource {
   std::int32_t Events = 0;  // of the meta type in the track
 };
 
-// The track with the most lyric events when it has enough of them, else the one
-// with the most karaoke text events; ties go to the lower track. Text events of
-// the XF information header are no lyrics.
-TLyricsSource ChooseLyricsSource(const TSongModel& song) {
+// The track with the most lyric events and the one with the most karaoke text
+// events, each found when it has enough of them; ties go to the lower track.
+// Text events of the XF information header are no lyrics.
+struct TLyricsSources {
+  TLyricsSource Lyrics;
+  TLyricsSource Texts;
+};
+
+TLyricsSources LyricsSources(const TSongModel& song) {
   std::int32_t mostLyrics = 0, lyricsTrack = 0, mostTexts = 0, textTrack = 0;
   for (std::size_t t = 0; t < song.MidiTrack.size(); ++t) {
     std::int32_t lyrics = 0, texts = 0;
@@ -48,9 +53,10 @@ TLyricsSource ChooseLyricsSource(const TSongModel& song) {
       textTrack = std::int32_t(t);
     }
   }
-  if (mostLyrics >= kFewestEvents) return {true, kLyricMetaType, lyricsTrack, mostLyrics};
-  if (mostTexts >= kFewestEvents) return {true, kTextMetaType, textTrack, mostTexts};
-  return {};
+  TLyricsSources sources;
+  if (mostLyrics >= kFewestEvents) sources.Lyrics = {true, kLyricMetaType, lyricsTrack, mostLyrics};
+  if (mostTexts >= kFewestEvents) sources.Texts = {true, kTextMetaType, textTrack, mostTexts};
+  return sources;
 }
 
 QString LowerAsciiLetters(QString text) {
@@ -368,16 +374,34 @@ bool isBlankLine(const QString& text) {
 
 bool IsBarMarker(const QString& text) { return text.contains(QLatin1String("_takt"), Qt::CaseInsensitive); }
 
-void TSongModel::ReadLyrics() {
-  const TLyricsSource source = ChooseLyricsSource(*this);
-  LyricsMetaType = source.MetaType;
-  LyricsTrack = source.Track;
+namespace {
+
+// The list one source gives, in its standard form; the walk cleans the track.
+AHyphens ReadSource(TSongModel& song, const TLyricsSource& source) {
   AHyphens entries;
-  if (source.Found) {
-    std::lock_guard lock(ChainMutex());
-    entries = TLyricsWalk(*this, source).Run(MidiTrack.at(std::size_t(source.Track)));
+  {
+    std::lock_guard lock(song.ChainMutex());
+    entries = TLyricsWalk(song, source).Run(song.MidiTrack.at(std::size_t(source.Track)));
   }
   Shape(entries, source.MetaType == kTextMetaType);
+  return entries;
+}
+
+}  // namespace
+
+// Lyric events first. When they give no lyrics (blanks, comments and a few
+// lines that the walk takes away), the karaoke texts of a track are read, as
+// the next opening of the saved song, with those lyric events gone, reads them.
+void TSongModel::ReadLyrics() {
+  const TLyricsSources sources = LyricsSources(*this);
+  TLyricsSource source = sources.Lyrics.Found ? sources.Lyrics : sources.Texts;
+  AHyphens entries = source.Found ? ReadSource(*this, source) : AHyphens{};
+  if (entries.empty() && source.MetaType == kLyricMetaType && sources.Texts.Found) {
+    source = sources.Texts;
+    entries = ReadSource(*this, source);
+  }
+  LyricsMetaType = source.MetaType;
+  LyricsTrack = source.Track;
   SetTimes(*this, entries, entries.size());
   HyphenArrayElements = std::int32_t(entries.size());
   HyphenArrayCounter = HyphenArrayElements;

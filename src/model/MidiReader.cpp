@@ -446,23 +446,26 @@ class TMidiDecoder {
     lyricsInsertPoint_ = node;
   }
 
+  // Tempo and metre count in the first track only, but are refused in any:
+  // a save that merges the tracks makes them count.
   void StoreTempo(const TypMidiEvent& node) {
-    if (track_ != 0) return;
     const std::int32_t value = std::uint8_t(node.Meta.at(0)) << 16 |
                                std::uint8_t(node.Meta.at(1)) << 8 | std::uint8_t(node.Meta.at(2));
     // A tempo of 0 cannot be timed; below 916 microseconds the beats per
     // minute do not fit 16 bits (BeatsPerMinute throws).
     if (value == 0) RaiseMalformedMidiFile();
+    const std::uint16_t bpm = BeatsPerMinute(value);
+    if (track_ != 0) return;
     TTempo& entry = song_.TempoArray.at(std::size_t(song_.TempoArrayCounter++));
     entry.SongPosition = node.Position;
     entry.TempoLongInt = entry.OriginalTempoLongint = entry.OldTempoLongInt = value;
-    entry.Tempo = BeatsPerMinute(value);
+    entry.Tempo = bpm;
   }
 
   void StoreTimeSignature(const TypMidiEvent& node) {
-    if (track_ != 0) return;
     const int exponent = std::uint8_t(node.Meta.at(1)) & 31;
     if (exponent > 7) RaiseMalformedMidiFile();  // the note value must fit a byte
+    if (track_ != 0) return;
     TTimeSign& entry = song_.TimeSignature.at(std::size_t(song_.TimeSignCounter++));
     entry.Numerator = std::uint8_t(node.Meta.at(0));
     entry.Denominator = std::uint8_t(1u << exponent);

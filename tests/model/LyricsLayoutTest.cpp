@@ -339,7 +339,8 @@ TEST(LyricsLayout, TheListEndsWithOneLineBreakAndASecondRunChangesNothing) {
 }
 
 TEST(LyricsLayout, EmptyLinesBetweenLinesAreTidiedAway) {
-  // Runs of line breaks shrink: two give one; five give two, and one at the next run.
+  // Runs of line breaks shrink to one, also a run of five: a second layout
+  // changes nothing more.
   TSongModel song;
   BuildSong(song, 15359,
             {{960, "a"}, {964, "\r"}, {968, "\r"}, {1920, "b"}, {1924, "\r"}, {1928, "\r"}, {1932, "\r"},
@@ -347,11 +348,11 @@ TEST(LyricsLayout, EmptyLinesBetweenLinesAreTidiedAway) {
             {{"C", 960}});
   song.LayOutLyricsView();
   const std::vector<std::pair<QString, std::int32_t>> once{{"a", 960}, {CR, 964}, {"b", 1920}, {CR, 1924},
-                                                          {CR, 1928}, {"c", 2880}, {CR, 2884}};
+                                                          {"c", 2880}, {CR, 2884}};
   EXPECT_EQ(Syllables(song), once);
-  EXPECT_EQ(song.LyricsViewLines, QStringList({"C", "a", "", "b", "", "", "", "c"}));
+  EXPECT_EQ(song.LyricsViewLines, QStringList({"C", "a", "", "b", "", "c"}));
   song.LayOutLyricsView();
-  EXPECT_EQ(Syllables(song).size(), 6u);
+  EXPECT_EQ(Syllables(song), once);
 }
 
 TEST(LyricsLayout, LyricLinesShowThePlainLinesAsFarAsTheyReach) {

@@ -111,6 +111,14 @@ TEST(MidiReader, RefusesHostileInput) {
       t.End();
     });
   };
+  const auto inTrack1 = [](const std::function<void(TSmfTrack&)>& event) {
+    TSmfFile file(1, 96);
+    file.AddTrack().End();
+    TSmfTrack& track = file.AddTrack().NoteOn(0, 60, 1);
+    event(track);
+    track.End();
+    return file.Bytes();
+  };
   const std::pair<const char*, QByteArray> cases[] = {
       // Five bytes are too many for a variable-length quantity, whatever its value.
       {"delta 81 80 80 80 00 (2^28)", OneTrackFile({0x81, 0x80, 0x80, 0x80, 0x00, 0x90, 60, 100,
@@ -138,6 +146,9 @@ TEST(MidiReader, RefusesHostileInput) {
       {"track-0 tempo 0", withEvent([](TSmfTrack& t) { t.Tempo(0); })},
       {"track-0 tempo 915", withEvent([](TSmfTrack& t) { t.Tempo(915); })},
       {"time-signature exponent 8", withEvent([](TSmfTrack& t) { t.TimeSig(4, 8); })},
+      // Tempo and metre of a later track count once a save merges the tracks.
+      {"track-1 tempo 0", inTrack1([](TSmfTrack& t) { t.Tempo(0); })},
+      {"track-1 time-signature exponent 8", inTrack1([](TSmfTrack& t) { t.TimeSig(4, 8); })},
       {"key signature of length 1", withEvent([](TSmfTrack& t) { t.Meta(0x59, Bytes({1})); })},
       {"empty data", QByteArray()},
   };
@@ -184,20 +195,9 @@ TEST(MidiReader, ReadsLenientInput) {
     file.Trailer = QByteArray("garbage after the last chunk");
     return file.Bytes();
   };
-  const auto tempoInTrack1 = [] {
-    TSmfFile file(1, 96);
-    file.AddTrack().End();
-    file.AddTrack().Tempo(0).NoteOn(0, 60, 1).End();
-    return file.Bytes();
-  };
   const Case cases[] = {
       {"tempo 916", OneTrackFile([](TSmfTrack& t) { t.Tempo(916).End(); }),
        [](const TSongModel& s) { EXPECT_EQ(s.TempoArray[0].Tempo, 65502); }},
-      {"tempo 0 in track 1", tempoInTrack1(),
-       [](const TSongModel& s) {
-         EXPECT_EQ(s.TempoArray[0].SongPosition, -1);
-         EXPECT_EQ(StoredEvents(s, 1).front()->MType, 0x51);
-       }},
       {"last chunk's length 1000, past the data", OneTrackFileOfLength(1000),
        [](const TSongModel& s) { EXPECT_EQ(s.MaxSongPosition, 5); }},
       {"last chunk's length 7FFFFFFF, past the data", OneTrackFileOfLength(0x7FFFFFFF),
