@@ -43,6 +43,7 @@
 #include "model/forms/LRB_XFInfoHeader.h"
 #include "model/SongLoading.h"
 #include "platform/SystemInfo.h"
+#include "platform/widgets/FontFaces.h"
 #include "platform/widgets/Hourglass.h"
 #include "platform/widgets/PlusMemo.h"
 #include "platform/VrTimer.h"
@@ -551,7 +552,10 @@ void TLRB_MainForm::SetClientSize(const QSize& client) {
 }
 
 void TLRB_MainForm::SetDisplayFont() {
-  QFont font(Configuration.FontName);
+  // A stored family this system lacks, as the default "Courier New" on many
+  // Linux systems, gets the system's fixed-pitch face: chords stand over
+  // their syllables by column.
+  QFont font(InstalledOrFixedPitchFamily(Configuration.FontName));
   if (Configuration.FontSize > 0)
     font.setPointSize(Configuration.FontSize);
   else if (Configuration.FontHeight != 0)

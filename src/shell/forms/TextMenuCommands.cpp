@@ -20,6 +20,7 @@
 #include "lyrics/LyricTextFiles.h"
 #include "lyrics/SyllableCommands.h"
 #include "platform/FileReplace.h"
+#include "platform/widgets/FontFaces.h"
 #include "platform/widgets/Hourglass.h"
 #include "platform/widgets/PlusMemo.h"
 #include "shell/FileRoads.h"
@@ -242,10 +243,12 @@ void TLRB_MainForm::PM_TextDeleteClick() {
 }
 
 void TLRB_MainForm::PM_TextSelectFontClick() {
+  // The dialog starts at the face the view shows, and OK on it unchanged keeps
+  // the stored font, also one whose family this system lacks.
+  const QFont shown = ShownFace(DisplayMemo->font());
   bool chosen = false;
-  QFont font = QFontDialog::getFont(&chosen, DisplayMemo->font(), this, QString(),
-                                    QFontDialog::DontUseNativeDialog);
-  if (!chosen) return;
+  QFont font = QFontDialog::getFont(&chosen, shown, this, QString(), QFontDialog::DontUseNativeDialog);
+  if (!chosen || SameFace(font, shown)) return;
   font.setFixedPitch(true);
   font.setStyleHint(QFont::TypeWriter);
   DisplayMemo->setFont(font);

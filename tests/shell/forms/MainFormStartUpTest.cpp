@@ -140,8 +140,8 @@ TEST_F(MainWindowTest, AFirstStartTakesTheStartValuesAndWritesNothing) {
   EXPECT_EQ(TakeWrittenNames(), QStringList());
   EXPECT_EQ(Main().ClientSize(), QSize(640, 480));
   EXPECT_EQ(Main().VolSlider->value(), 30);
+  EXPECT_EQ(Main().Configuration.FontName, "Courier New");
   const QFont font = Main().DisplayMemo->font();
-  EXPECT_EQ(font.family(), "Courier New");
   EXPECT_EQ(font.pointSize(), 12);
   EXPECT_TRUE(font.bold());
   EXPECT_FALSE(font.italic());

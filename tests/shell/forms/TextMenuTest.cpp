@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -344,6 +346,37 @@ TEST_F(TextMenu, TheChosenFontIsShownAndStoredUnderlineAndStrikeOutApart) {
     EXPECT_EQ(Main().DisplayMemo->font().underline(), underline);
     EXPECT_EQ(Main().DisplayMemo->font().strikeOut(), !underline);
     EXPECT_EQ(Main().DisplayMemo->font().pointSize(), 14);
+  }
+}
+
+TEST_F(TextMenu, AStoredFamilyTheSystemLacksIsShownFixedPitchAndKeptByAnUnchangedDialog) {
+  const QString lacking = QStringLiteral("No Such Family Installed");
+  for (const bool bold : {true, false}) {
+    EndProgram();
+    Stored().Set("FontName", TSettingsValue::String(lacking));
+    Stored().Set("FontBold", TSettingsValue::Dword(bold ? 1 : 0));
+    StartProgram();
+    const QFont font = Main().DisplayMemo->font();
+    const QFontInfo shown(font);
+    EXPECT_EQ(font.family(), shown.family());  // an installed family, not one the matcher replaces
+    EXPECT_TRUE(shown.fixedPitch());
+    EXPECT_EQ(shown.bold(), bold);
+
+    TakeWrittenNames();
+    WhenDialogOpens<QFontDialog>([&](QFontDialog& dialog) {
+      const QFont preset = dialog.currentFont();
+      EXPECT_EQ(preset.family(), shown.family());
+      EXPECT_EQ(QFontDatabase::styleString(preset), shown.styleName());
+      EXPECT_EQ(preset.pointSize(), shown.pointSize());
+      dialog.accept();
+    });
+    Main().PM_TextSelectFontClick();
+    EXPECT_EQ(Main().DisplayMemo->font(), font);
+    EXPECT_EQ(Main().Configuration.FontName, lacking);
+    EXPECT_EQ(Main().Configuration.FontBold, bold);
+    EXPECT_EQ(Main().Configuration.FontSize, 12);
+    EXPECT_TRUE(TakeWrittenNames().isEmpty());
+    EXPECT_EQ(StoredString("FontName"), lacking);
   }
 }
 
