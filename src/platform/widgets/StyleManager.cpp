@@ -1,7 +1,10 @@
 #include "platform/widgets/StyleManager.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleFactory>
 #include <algorithm>
 #include <cmath>
@@ -56,6 +59,14 @@ double Contrast(const QColor& a, const QColor& b) {
 }
 
 constexpr double kReadableContrast = 4.5;
+// The least contrast of the parts of a control that show its state.
+constexpr double kControlContrast = 3.0;
+
+QColor Mixed(const QColor& from, const QColor& to, double share) {
+  const auto channel = [share](float a, float b) { return float(a + (b - a) * share); };
+  return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                          channel(from.blueF(), to.blueF()));
+}
 
 // The lightnesses of one family of palettes.
 struct TShades {
@@ -122,9 +133,50 @@ QPalette FusionStandardPalette() {
   return fusion->standardPalette();
 }
 
+// The radio button's ring lies across pixel edges, where a 1-pixel line is
+// smoothed to a lighter shade than its colour: a little wider, it keeps it.
+constexpr qreal kRingWidth = 1.25;
+
+// Fusion frames check boxes and radio buttons in a shade of the window
+// colour, next to invisible on dark windows: the frame is drawn again, on
+// the same line, in the colour of the rule.
+void RedrawIndicatorFrame(QStyle::PrimitiveElement element, const QStyleOption& option,
+                          QPainter& painter) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setBrush(Qt::NoBrush);
+  const QColor frame = IndicatorFrameColour(option.palette);
+  const QRect& rect = option.rect;
+  if (element == QStyle::PE_IndicatorCheckBox) {
+    painter.setPen(frame);
+    painter.translate(0.5, 0.5);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+  } else {
+    painter.setPen(QPen(frame, kRingWidth));
+    const qreal radius = (rect.width() + (rect.width() + 1) % 2) / 2.0 - 1;
+    painter.drawEllipse(QPointF(rect.center() + QPoint(1, 1)), radius, radius);
+  }
+  painter.restore();
+}
+
+class TFusionStyle : public QProxyStyle {
+ public:
+  TFusionStyle() : QProxyStyle(kFusion) {}
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    // The keyboard focus keeps Fusion's highlighted frame.
+    const bool focusFrame = option->state.testFlag(State_HasFocus) &&
+                            option->state.testFlag(State_KeyboardFocusChange);
+    if ((element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton) && !focusFrame)
+      RedrawIndicatorFrame(element, *option, *painter);
+  }
+};
+
 void ApplyFusionOnce() {
-  if (QApplication::style()->name().compare(kFusion, Qt::CaseInsensitive) != 0)
-    QApplication::setStyle(kFusion);
+  if (!dynamic_cast<const TFusionStyle*>(QApplication::style()))
+    QApplication::setStyle(new TFusionStyle);
 }
 
 }  // namespace
@@ -160,6 +212,18 @@ std::optional<QPalette> StylePalette(const QString& name) {
   if (const qsizetype light = LightStyleNames().indexOf(name); light >= 0)
     return MakePalette(kLightShades, AccentHue(name), int(light));
   return std::nullopt;
+}
+
+QColor IndicatorFrameColour(const QPalette& palette) {
+  const QColor window = palette.color(QPalette::Window);
+  const QColor base = palette.color(QPalette::Base);
+  const QColor text = palette.color(QPalette::WindowText);
+  constexpr int kSteps = 50;
+  QColor frame = window;
+  for (int step = 1; step <= kSteps && std::min(Contrast(frame, window), Contrast(frame, base)) < kControlContrast;
+       ++step)
+    frame = Mixed(window, text, double(step) / kSteps);
+  return frame;
 }
 
 EStyleNotFound::EStyleNotFound(const QString& name)

@@ -1,7 +1,9 @@
 #pragma once
 // Window styles selected by name. Every listed name with a style is the Fusion
 // style with a palette of its own: dark for the dark list, light for the light
-// list, with an accent taken from the colour word in the name.
+// list, with an accent taken from the colour word in the name. Check boxes and
+// radio buttons are framed in a colour that stands out in every palette.
+#include <QColor>
 #include <QPalette>
 #include <QString>
 #include <QStringList>
@@ -14,6 +16,11 @@ const QStringList& LightStyleNames();
 
 // The palette a name stands for; nothing for a name without a style.
 std::optional<QPalette> StylePalette(const QString& name);
+
+// The frame of check boxes and radio buttons in the palette: the window colour
+// moved towards the window text until it stands 3 : 1 against the window and
+// the base.
+QColor IndicatorFrameColour(const QPalette& palette);
 
 class EStyleNotFound : public std::runtime_error {
  public:

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QImage>
+#include <QProxyStyle>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <cmath>
@@ -27,6 +31,20 @@ double Contrast(const QColor& a, const QColor& b) {
 QStringList AllStyleNames() { return DarkStyleNames() + LightStyleNames(); }
 
 const QStringList kWithoutStyle = {"TabletDark", "Material Pattens Blue"};
+
+// The least contrast of a control's frame against what lies around it.
+constexpr double kControlContrast = 3.0;
+
+// The highest contrast of any pixel of the widget's picture against the colour.
+double HighestContrastAgainst(QWidget& widget, const QColor& ground) {
+  widget.resize(widget.sizeHint());
+  const QImage picture = widget.grab().toImage();
+  double highest = 1.0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      highest = std::max(highest, Contrast(picture.pixelColor(x, y), ground));
+  return highest;
+}
 
 }  // namespace
 
@@ -77,6 +95,21 @@ TEST(StylePalettes, FiftyNineDistinctReadablePalettesOfTheirFamily) {
   EXPECT_TRUE(*StylePalette("Windows") == fusion->standardPalette());
 }
 
+TEST(StylePalettes, CheckBoxAndRadioButtonFramesStandOutOfWindowAndBase) {
+  for (const QString& name : AllStyleNames()) {
+    std::optional<QPalette> palette = StylePalette(name);
+    if (!palette) continue;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+      palette->setCurrentColorGroup(group);
+      const QColor frame = IndicatorFrameColour(*palette);
+      EXPECT_GE(Contrast(frame, palette->color(QPalette::Window)), kControlContrast) << name.toStdString();
+      EXPECT_GE(Contrast(frame, palette->color(QPalette::Base)), kControlContrast) << name.toStdString();
+      // No more than needed: half a step less would do.
+      EXPECT_LT(Contrast(frame, palette->color(QPalette::Window)), kControlContrast + 0.5) << name.toStdString();
+    }
+  }
+}
+
 TEST(StylePalettes, AccentFollowsTheColourWordOfTheName) {
   struct Case {
     const char* name;
@@ -102,7 +135,9 @@ TEST(StylePalettes, AccentFollowsTheColourWordOfTheName) {
 TEST(StyleManager, SetsFusionWithThePaletteAndRefusesNamesWithoutStyle) {
   SetStyle("Windows10 Dark");
   EXPECT_EQ(ActiveStyleName(), "Windows10 Dark");
-  EXPECT_EQ(QApplication::style()->name().toLower(), "fusion");
+  const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->baseStyle()->name().toLower(), "fusion");
   EXPECT_EQ(QApplication::palette().color(QPalette::Window),
             StylePalette("Windows10 Dark")->color(QPalette::Window));
 
@@ -121,4 +156,19 @@ TEST(StyleManager, SetsFusionWithThePaletteAndRefusesNamesWithoutStyle) {
 
   EXPECT_TRUE(TrySetStyle("Sapphire Kamri", true));
   EXPECT_EQ(ActiveStyleName(), "Sapphire Kamri");
+}
+
+TEST(StyleManager, UncheckedCheckBoxesAndRadioButtonsAreFramedToStandOutInEveryStyle) {
+  const QString before = ActiveStyleName();
+  for (const QString& name : AllStyleNames()) {
+    if (!StylePalette(name)) continue;
+    SetStyle(name);
+    const QColor window = QApplication::palette().color(QPalette::Window);
+    QCheckBox checkBox;
+    QRadioButton radioButton;
+    for (QWidget* indicator : {static_cast<QWidget*>(&checkBox), static_cast<QWidget*>(&radioButton)})
+      EXPECT_GE(HighestContrastAgainst(*indicator, window), kControlContrast)
+          << name.toStdString() << " " << indicator->metaObject()->className();
+  }
+  SetStyle(before);
 }
