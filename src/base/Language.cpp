@@ -1,10 +1,34 @@
 #include "base/Language.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 QString CurrLanguage = QStringLiteral("Englisch");
 
 bool IsGerman() { return CurrLanguage == QLatin1String("Deutsch"); }
+
+namespace {
+
+const QString kQtTextsName = QStringLiteral("QtTextsInGerman");
+
+}  // namespace
+
+// The translator is a child of the application, found again by its name; the
+// one of an earlier start is removed with its deletion.
+void ApplyLanguageToQtTexts() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;
+  delete app->findChild<QTranslator*>(kQtTextsName, Qt::FindDirectChildrenOnly);
+  if (!IsGerman()) return;
+  auto* translator = new QTranslator(app);
+  translator->setObjectName(kQtTextsName);
+  if (translator->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
 
 QString Tr(const QString& german, const QString& english) { return IsGerman() ? german : english; }
 

@@ -8,6 +8,12 @@ extern QString CurrLanguage;
 
 bool IsGerman();
 
+// Qt's own texts (standard buttons, the file, font and colour dialogs) follow
+// CurrLanguage: German from Qt's translation "qtbase_de" in Qt's translations
+// folder, English as Qt has them built in. Without the translation file they
+// stay English.
+void ApplyLanguageToQtTexts();
+
 // The German or the English text, by CurrLanguage.
 QString Tr(const QString& german, const QString& english);
 

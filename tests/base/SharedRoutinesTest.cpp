@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTranslator>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "base/CheckedMath.h"
@@ -84,6 +87,19 @@ TEST(CheckedMath, NarrowingAndArithmetic) {
   EXPECT_THROW(CheckedSub(-2147483647, 2), std::overflow_error);
   EXPECT_THROW(CheckedMul(65536, 32768), std::overflow_error);
   EXPECT_EQ(CheckedMul(-65536, 32768), std::numeric_limits<std::int32_t>::min());
+}
+
+// Twice German, so that a second German start does not stack a second translator.
+TEST(Language, QtsOwnTextsFollowTheLanguage) {
+  for (const auto& [language, yes, select] :
+       {std::tuple{"Deutsch", "&Ja", "Schriftart auswählen"}, std::tuple{"Deutsch", "&Ja", "Schriftart auswählen"},
+        std::tuple{"Englisch", "&Yes", "Select Font"}}) {
+    TLanguageScope scope(QString::fromLatin1(language));
+    ApplyLanguageToQtTexts();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8(yes)) << language;
+    EXPECT_EQ(QCoreApplication::translate("QFontDialog", "Select Font"), QString::fromUtf8(select)) << language;
+    EXPECT_LE(QCoreApplication::instance()->findChildren<QTranslator*>().size(), 1) << language;
+  }
 }
 
 TEST(MidiError, CarriesTheTextOfTheLanguage) {

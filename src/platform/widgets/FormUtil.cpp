@@ -38,11 +38,19 @@ class TCentreOnShow : public QObject {
   }
 };
 
+QSize ScaledClientSize(const QWidget* form, int width, int height) {
+  const double factor = DpiFactor(form->screen());
+  return QSize(ScaledSize(width, factor), ScaledSize(height, factor));
+}
+
 }  // namespace
 
 void SetClientSize(QWidget* form, int width, int height) {
-  const double factor = DpiFactor(form->screen());
-  form->resize(ScaledSize(width, factor), ScaledSize(height, factor));
+  form->resize(ScaledClientSize(form, width, height));
+}
+
+void FixClientSize(QWidget* form, int width, int height) {
+  form->setFixedSize(ScaledClientSize(form, width, height));
 }
 
 void RemoveBorderIcons(QWidget* form) {

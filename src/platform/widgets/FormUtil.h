@@ -7,6 +7,8 @@ class QWidget;
 
 // Gives the form a client area of width × height design units on its screen.
 void SetClientSize(QWidget* form, int width, int height);
+// The same for a fixed border: the user cannot resize the form.
+void FixClientSize(QWidget* form, int width, int height);
 // A title bar without system buttons.
 void RemoveBorderIcons(QWidget* form);
 // Each time the form is shown it is centred on its parent's window, or on its

@@ -11,10 +11,12 @@
 #include "base/Clock.h"
 #include "base/Language.h"
 #include "platform/SystemInfo.h"
-#include "platform/widgets/Scaling.h"
+#include "platform/widgets/FormUtil.h"
 
 namespace {
 
+constexpr int kClientWidth = 410;
+constexpr int kClientHeight = 274;
 constexpr int kPictureSide = 64;
 
 // The program picture: a blue tile with a white quaver.
@@ -102,16 +104,12 @@ QString AboutVersionText(int year, const QString& version) {
   return prefix + QStringLiteral(" - Version ") + version;
 }
 
-QSize AboutClientSize(double factor) {
-  return QSize(ScaledSize(410, factor), ScaledSize(274, factor));
-}
-
 void ShowAboutBox(QWidget* mainWindow, const QString& title, const QString& windowsVersion) {
   TAboutForm box(mainWindow);
   box.setWindowTitle(title);
   box.L_Version->setText(AboutVersionText(Today().year(), ProgramVersion()));
   box.L_Version->setToolTip(windowsVersion);
   box.L_ProductName->setText(QStringLiteral("Lyrabel 3 x64"));
-  box.setFixedSize(AboutClientSize(DpiFactor(box.screen())));
+  FixClientSize(&box, kClientWidth, kClientHeight);
   box.exec();
 }

@@ -2,7 +2,6 @@
 // The about box: product name, program picture, version; the system's
 // description shows when hovering over the version.
 #include <QDialog>
-#include <QSize>
 #include <QString>
 
 class QFrame;
@@ -25,9 +24,6 @@ class TAboutForm : public QDialog {
 // "Copyright © <year> Vantrel - Version <version>", or "... - unknown Version!"
 // (German "... - unbekannte Version!") when the version is empty.
 QString AboutVersionText(int year, const QString& version);
-
-// The box's client size on a screen with factor f: Trunc(410 × f) by Trunc(274 × f).
-QSize AboutClientSize(double factor);
 
 // Help - about: shows the box modally over the main window with the given title
 // (the caption of the menu item) and the system's description; it is freed

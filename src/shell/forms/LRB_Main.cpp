@@ -459,6 +459,7 @@ void TLRB_MainForm::FormCreate() {
   IgnorePlayerCommands = false;
   ShiftKeyDown = false;
   CurrLanguage = StartupLanguage(MyRegistry, GetWindowsLanguageName());
+  ApplyLanguageToQtTexts();
   if (!IsGerman()) SetEnglishCaptions();
   ProgramFolder = QCoreApplication::applicationDirPath();
   QDir::setCurrent(ProgramFolder);

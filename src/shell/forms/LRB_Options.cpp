@@ -164,7 +164,7 @@ void TOptionsForm::Open() {
   CB_UseGermanChords->setChecked(Values.UseGermanChords);
 
   PageControl->setCurrentWidget(TabGeneral);
-  SetClientSize(this, kClientWidth, kClientHeight);
+  FixClientSize(this, kClientWidth, kClientHeight);
   ShowWithActiveControl(this, Btn_Close);
 }
 

@@ -1,11 +1,25 @@
 #include "shell/forms/SongFileDialogs.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace {
 
 const QString kSongSuffix = QStringLiteral("mid");
 const QString kTextSuffix = QStringLiteral("txt");
+
+// Qt sizes the detail view's columns by fixed English samples, so longer sizes,
+// German texts and larger fonts are cut. Size, type and date take the width of
+// their texts, the name the rest.
+void FitDetailColumns(QFileDialog& dialog) {
+  auto* view = dialog.findChild<QTreeView*>();
+  if (!view) return;
+  QHeaderView* header = view->header();
+  header->setStretchLastSection(false);
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
 
 void SetUpCommon(QFileDialog& dialog, const QString& title, const QString& folder,
                  const QString& suffix = kSongSuffix) {
@@ -15,6 +29,7 @@ void SetUpCommon(QFileDialog& dialog, const QString& title, const QString& folde
   dialog.setDefaultSuffix(suffix);
   dialog.setDirectory(folder);
   dialog.setSizeGripEnabled(true);
+  FitDetailColumns(dialog);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "shell/forms/LRB_Info.h"
 #include "support/NotifyRecorder.h"
 
-TEST(AboutBox, VersionTextAndSize) {
+TEST(AboutBox, VersionText) {
   EXPECT_EQ(AboutVersionText(2031, "3.0.0"), "Copyright © 2031 Vantrel - Version 3.0.0");
   {
     TLanguageScope german("Deutsch");
@@ -20,11 +20,6 @@ TEST(AboutBox, VersionTextAndSize) {
   }
   TLanguageScope english("Englisch");
   EXPECT_EQ(AboutVersionText(1999, ""), "Copyright © 1999 Vantrel - unknown Version!");
-
-  EXPECT_EQ(AboutClientSize(1.0), QSize(410, 274));
-  EXPECT_EQ(AboutClientSize(1.25), QSize(512, 342));
-  EXPECT_EQ(AboutClientSize(1.5), QSize(615, 411));
-  EXPECT_EQ(AboutClientSize(1.75), QSize(717, 479));
 }
 
 TEST(AboutBox, ShowsModallyOverTheMainWindowAndIsFreedWhenClosed) {
@@ -42,7 +37,8 @@ TEST(AboutBox, ShowsModallyOverTheMainWindowAndIsFreedWhenClosed) {
     EXPECT_EQ(box->L_ProductName->text(), "Lyrabel 3 x64");
     EXPECT_EQ(box->L_Version->text(), "Copyright © 2031 Vantrel - Version " + ProgramVersion());
     EXPECT_EQ(box->L_Version->toolTip(), "Debian 12, Linux 6.1");
-    EXPECT_EQ(box->size(), AboutClientSize(DpiFactor(box->screen())));
+    const double factor = DpiFactor(box->screen());
+    EXPECT_EQ(box->size(), QSize(ScaledSize(410, factor), ScaledSize(274, factor)));
     EXPECT_FALSE(box->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(box->ProgramIcon->pixmap().isNull());
     EXPECT_TRUE(box->Btn_OK->isDefault());

@@ -57,6 +57,7 @@ MainWindowTest::~MainWindowTest() {
   TVrTimer::SetThreadsForTests(true);
   UseMidiOutputForTests(nullptr);
   CurrLanguage = QStringLiteral("Englisch");
+  ApplyLanguageToQtTexts();
   ApplicationTitle = QStringLiteral(" Lyrabel 3 x64");
   QDir::setCurrent(previousFolder_);
 }

@@ -4,10 +4,14 @@
 // folders (config home, runtime folder) temporary for each test.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QByteArray>
+#include <QDialog>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -98,6 +102,23 @@ class MainWindowTest : public ::testing::Test {
   QString previousFolder_;
   std::unique_ptr<TApplicationWindows> windows_;
 };
+
+// Calls `open`, which opens a modal dialog of type T, and hands the dialog to
+// `look` once it is up; then closes it, so that a test never waits on it.
+template <class T>
+void LookAtModalDialog(const std::function<void()>& open, const std::function<void(T&)>& look) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<T*>(modal)) {
+      seen = true;
+      look(*dialog);
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+  });
+  open();
+  EXPECT_TRUE(seen) << "no dialog of the type opened";
+}
 
 // Songs built byte by byte.
 // Format 0, 480 ticks, tempo 100: the title "Song " and a line break, then

@@ -70,7 +70,7 @@ TImportChordsForm::TImportChordsForm(TSongModel& song, IImportChordsHost& host, 
   factor_ = DpiFactor(ScreenAt(place));
   SetFormFontPixels(this, "Tahoma", kFontPixels, false);
   BuildControls();
-  SetClientSize(this, kClientWidth, kClientHeight);
+  FixClientSize(this, kClientWidth, kClientHeight);
   FormCreate();
 }
 
@@ -185,7 +185,7 @@ void TImportChordsForm::Analyse() {
   repaint();
   song_.BassChannel = GuessBassChannel(song_);
   CheckBassButton(song_.BassChannel);
-  if (!isVisible()) SetClientSize(this, kClientWidth, kClientHeight);
+  if (!isVisible()) FixClientSize(this, kClientWidth, kClientHeight);
   ShowOrRaise();
   AnalyseChannels(song_, ChordsOnChannel, Detector, [this](int channel) {
     CB_MidiChannel[std::size_t(channel)]->setText(
