@@ -1,12 +1,14 @@
 #include "lyrics/EditedLyrics.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 #include "base/CheckedMath.h"
 #include "base/Language.h"
+#include "base/MidiError.h"
 #include "lyrics/LyricTextForms.h"
 #include "lyrics/TextCleanUp.h"
 #include "model/PlainLyricsView.h"
@@ -237,6 +239,15 @@ TAppliedText Stopped(QStringList lines, TTextApplyResult result, int badLine = 0
   return {std::move(lines), result, badLine};
 }
 
+QString FailureReason(const std::exception& error) {
+  if (const auto* midi = dynamic_cast<const EMidiError*>(&error)) return midi->Text();
+  if (dynamic_cast<const std::bad_alloc*>(&error)) return AllocationErrorText();
+  if (dynamic_cast<const std::overflow_error*>(&error) || dynamic_cast<const std::range_error*>(&error))
+    return Tr(QStringLiteral("Eine Silbe läge hinter der letzten Position, die ein Song fassen kann."),
+              QStringLiteral("A syllable would lie beyond the last position a song can hold."));
+  return QString::fromLocal8Bit(error.what());
+}
+
 }  // namespace
 
 TAppliedText ApplyPlainLyricsText(TSongModel& song, const QStringList& memo) {
@@ -268,6 +279,32 @@ TAppliedText ApplyMTCLyricsText(TSongModel& song, const QStringList& memo) {
     return Stopped(std::move(lines), TTextApplyResult::BadPosition, int(*late) + 1);
   ReplaceSyllables(song, std::move(reading.Entries));
   return {std::move(lines)};
+}
+
+TEditedLyricsBackup::TEditedLyricsBackup(const TSongModel& song)
+    : syllables_(song.HyphenArray),
+      syllableCount_(song.HyphenArrayElements),
+      syllableCounter_(song.HyphenArrayCounter),
+      display_(song.dHyphenArray),
+      displayCount_(song.dHyphenArrayElements),
+      plainLines_(song.HyphensOnlyMemo),
+      viewLines_(song.LyricsViewLines) {}
+
+void TEditedLyricsBackup::Restore(TSongModel& song) {
+  song.HyphenArray = std::move(syllables_);
+  song.HyphenArrayElements = syllableCount_;
+  song.HyphenArrayCounter = syllableCounter_;
+  song.dHyphenArray = std::move(display_);
+  song.dHyphenArrayElements = displayCount_;
+  song.HyphensOnlyMemo = std::move(plainLines_);
+  song.LyricsViewLines = std::move(viewLines_);
+}
+
+QString ApplyFailureMessage(const std::exception& error) {
+  return Tr(QStringLiteral("Der Text konnte nicht übernommen werden:\r"),
+            QStringLiteral("The text could not be applied:\r")) +
+         FailureReason(error) +
+         Tr(QStringLiteral("\rDer Song bleibt, wie er war."), QStringLiteral("\rThe song stays as it was."));
 }
 
 QString FormattingRulesQuestion() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <exception>
 
 #include "model/SongRecords.h"
 
@@ -36,6 +37,30 @@ struct TAppliedText {
 // the song is unchanged.
 TAppliedText ApplyPlainLyricsText(TSongModel& song, const QStringList& lines);
 TAppliedText ApplyMTCLyricsText(TSongModel& song, const QStringList& lines);
+
+// What the editor's OK changes of the song before it writes the lyric events:
+// the syllable list, its plain lines, the lyrics view and its display list.
+// Taken before an OK and put back when it fails; the lyric events need no
+// copy, since they change last and only once all of them are made.
+class TEditedLyricsBackup {
+ public:
+  explicit TEditedLyricsBackup(const TSongModel& song);
+  // Moves the copies back: it needs no memory.
+  void Restore(TSongModel& song);
+
+ private:
+  AHyphens syllables_;
+  std::int32_t syllableCount_;
+  std::int32_t syllableCounter_;
+  AHyphens display_;
+  std::int32_t displayCount_;
+  QStringList plainLines_;
+  QStringList viewLines_;
+};
+
+// The message for an OK that failed after its text was read: what failed, and
+// that the song stays as it was.
+QString ApplyFailureMessage(const std::exception& error);
 
 // The question asked before a plain text is first read: does it keep to the
 // form's three rules?

@@ -2,7 +2,15 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/Language.h"
 #include "base/Win1252.h"
 
 namespace {
@@ -38,6 +46,10 @@ QString TextOf(const std::u32string& letters) {
   }
   return text;
 }
+
+TPatternFileRead Unreadable(const QString& reason) { return {std::nullopt, reason}; }
+
+QString SystemErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace
 
@@ -116,6 +128,17 @@ QString THyphenPatterns::HyphenateWord(const QString& word) const {
   return TextOf(result);
 }
 
+bool THyphenPatterns::HoldsPatterns() const {
+  for (int z = 0; z < kTrieEntries; ++z) {
+    std::uint8_t op = Trie(z).Op;
+    for (int steps = 0; op != 0 && steps < kLongestOpChain; ++steps) {
+      if (Byte(kOpValueTableAt + op) % 2 == 1) return true;
+      op = Byte(kOpNextTableAt + op);
+    }
+  }
+  return false;
+}
+
 QString PatternFileName(THyphenLanguage language) {
   switch (language) {
     case THyphenLanguage::German: return QStringLiteral("Lang_ger.hyp");
@@ -127,10 +150,26 @@ QString PatternFileName(THyphenLanguage language) {
   return {};
 }
 
+// The open does not wait, as it would for a pipe without a writer; only a
+// regular file is read.
 TPatternFileRead LoadPatternFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {std::nullopt, file.errorString()};
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return Unreadable(SystemErrorText(errno));
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return Unreadable(file.errorString());
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return Unreadable(SystemErrorText(errno));
+  if (S_ISDIR(info.st_mode)) return Unreadable(SystemErrorText(EISDIR));
+  if (!S_ISREG(info.st_mode))
+    return Unreadable(Tr(QStringLiteral("Keine gewöhnliche Datei"), QStringLiteral("Not a regular file")));
   const QByteArray image = file.read(kPatternFileBytes);
-  if (file.error() != QFileDevice::NoError) return {std::nullopt, file.errorString()};
-  return {THyphenPatterns(image), {}};
+  if (file.error() != QFileDevice::NoError) return Unreadable(file.errorString());
+  THyphenPatterns patterns(image);
+  if (!patterns.HoldsPatterns())
+    return Unreadable(Tr(QStringLiteral("Die Datei enthält keine Trennmuster"),
+                         QStringLiteral("The file holds no hyphenation patterns")));
+  return {std::move(patterns), {}};
 }

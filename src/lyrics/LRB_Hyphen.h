@@ -67,6 +67,10 @@ class THyphenPatterns {
   // counts as one character.
   QString HyphenateWord(const QString& word) const;
 
+  // Whether a trie entry carries an op chain that allows a break; without one
+  // no word is ever hyphenated.
+  bool HoldsPatterns() const;
+
  private:
   std::uint8_t Byte(qsizetype offset) const { return std::uint8_t(image_[offset]); }
   QByteArray image_;  // kPatternFileBytes
@@ -81,5 +85,7 @@ struct TPatternFileRead {
   std::optional<THyphenPatterns> Patterns;
   QString Error;  // the file error's text when it could not be read
 };
-// Reads the first 65,500 bytes of the file.
+// Reads the first 65,500 bytes of the file, at once: a pipe, a device or a
+// folder is refused, and so is a file that holds no pattern (an empty one, or
+// one of other data).
 TPatternFileRead LoadPatternFile(const QString& path);

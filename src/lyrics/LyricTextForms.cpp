@@ -215,6 +215,8 @@ TLyricsTextForm MTCLyricsText(const AHyphens& syllables, std::int32_t count, std
     if (i == caret) caretLine = int(form.Lines.size()) - 1;
   }
   DropDashesBeforeLineBreaks(form.Lines);
+  // Nor does the song's last syllable: no syllable follows it either.
+  if (!form.Lines.isEmpty() && form.Lines.back().endsWith(u'-')) form.Lines.back().chop(1);
   form.TakesDisplayFont = caretLine >= 1;
   if (form.TakesDisplayFont) {
     form.CaretLine = caretLine;

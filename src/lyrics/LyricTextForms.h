@@ -49,9 +49,9 @@ TLyricsTextForm PlainLyricsText(const AHyphens& syllables, std::int32_t count, s
 
 // The positioned form: a line per entry with a text, its stored position text,
 // a blank and the escaped syllable with "-" while its word goes on (never at
-// the end of a lyric line), or the marker for a line break. The caret goes to
-// the line of entry `caret`, or of the last entry written before it, kept 4
-// lines below the top; on line 0 the editor keeps its font.
+// the end of a lyric line or of the song), or the marker for a line break.
+// The caret goes to the line of entry `caret`, or of the last entry written
+// before it, kept 4 lines below the top; on line 0 the editor keeps its font.
 TLyricsTextForm MTCLyricsText(const AHyphens& syllables, std::int32_t count, std::int32_t caret);
 
 // The positioned form that Remove punctuation applies: every entry gives a

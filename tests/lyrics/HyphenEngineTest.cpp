@@ -1,15 +1,25 @@
 // The hyphenation engine on pattern files built byte by byte: every edge rule,
 // leaf links and "-" neighbours on a file that allows a break after every
-// letter, and damaged files that must neither hang nor write out of bounds.
+// letter, damaged files that must neither hang nor write out of bounds, and
+// what the loader refuses.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <future>
 #include <random>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "base/Win1252.h"
 #include "lyrics/HyphenatedLines.h"
 #include "lyrics/LRB_Hyphen.h"
+#include "support/NotifyRecorder.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -136,6 +146,51 @@ TEST(LoadPatternFile, ReadsTheFirst65500BytesOrGivesTheFileError) {
   const TPatternFileRead missing = LoadPatternFile(folder.filePath(u"Lang_eng.hyp"_qs));
   EXPECT_FALSE(missing.Patterns);
   EXPECT_EQ(missing.Error, u"No such file or directory"_qs);
+}
+
+// A pipe without a writer, a device, a folder and files that hold no pattern
+// are refused at once, each with its reason.
+TEST(LoadPatternFile, RefusesWhatIsNoPatternFileWithoutWaiting) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString fifo = folder.filePath(u"fifo.hyp"_qs);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const auto written = [&](const char* name, const QByteArray& bytes) {
+    QFile file(folder.filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return file.fileName();
+  };
+  TPatternFileImage forbidding = EveryLetterFile();
+  forbidding.Op(1, 0, 2, 0);  // even values only: no break anywhere
+  const QString notRegular = u"Not a regular file"_qs;
+  const QString noPatterns = u"The file holds no hyphenation patterns"_qs;
+  const struct {
+    QString Path;
+    QString Reason;
+  } cases[] = {
+      {fifo, notRegular},
+      {u"/dev/null"_qs, notRegular},
+      {folder.path(), QString::fromLocal8Bit(std::strerror(EISDIR))},
+      {written("empty.hyp", {}), noPatterns},
+      {written("text.hyp", "Sonnenschein\nRegen\n"), noPatterns},
+      {written("forbidding.hyp", forbidding.Bytes()), noPatterns},
+  };
+  const TLanguageScope english(u"Englisch"_qs);
+  for (const auto& c : cases) {
+    auto read = std::async(std::launch::async, [&] { return LoadPatternFile(c.Path); });
+    if (read.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+      ::close(::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK));  // lets it go
+      ADD_FAILURE() << "waits on " << c.Path.toStdString();
+      continue;
+    }
+    const TPatternFileRead result = read.get();
+    EXPECT_FALSE(result.Patterns) << c.Path.toStdString();
+    EXPECT_EQ(result.Error, c.Reason) << c.Path.toStdString();
+  }
+  const TLanguageScope german(u"Deutsch"_qs);
+  EXPECT_EQ(LoadPatternFile(u"/dev/null"_qs).Error, u"Keine gewöhnliche Datei"_qs);
+  EXPECT_EQ(LoadPatternFile(folder.filePath(u"empty.hyp"_qs)).Error, u"Die Datei enthält keine Trennmuster"_qs);
 }
 
 TEST(HyphenateLyricLines, TitleArtistBarsBlanksAndIndents) {

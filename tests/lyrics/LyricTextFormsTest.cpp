@@ -138,6 +138,23 @@ TEST(MTCLyricsText, EmptyEntriesGiveNoLineAndTheCaretFollowsTheEntryBefore) {
   EXPECT_TRUE(MTCLyricsText({}, 0, 0).Lines.isEmpty());
 }
 
+TEST(MTCLyricsText, TheSongsLastSyllableCarriesNoDash) {
+  const struct {
+    QStringList Texts;
+    QStringList Lines;
+  } cases[] = {
+      {{"T", R, "elf ", "zwölf"}, {"008.04.00 T", "008.04.00 ***_Neue_Zeile_***", "008.04.00 elf ", "008.04.00 zwölf"}},
+      {{"T", R, "zwan", "zig", ""}, {"008.04.00 T", "008.04.00 ***_Neue_Zeile_***", "008.04.00 zwan-", "008.04.00 zig"}},
+      {{"ab", "c-"}, {"008.04.00 ab-", "008.04.00 c="}},
+      {{"zwölf"}, {"008.04.00 zwölf"}},
+  };
+  for (const auto& c : cases) {
+    AHyphens list = ListOf(c.Texts);
+    for (THyphens& entry : list) entry.MTC = QStringLiteral("008.04.00");
+    EXPECT_EQ(MTCLyricsText(list, std::int32_t(list.size()), -1).Lines, c.Lines) << c.Texts.join('|').toStdString();
+  }
+}
+
 TEST(CaretSyllable, FollowsTheDisplayListThroughOrgIndex) {
   const auto display = [](std::initializer_list<std::int32_t> orgIndexes) {
     AHyphens list;
@@ -227,7 +244,8 @@ TEST(ReadMTCLyricsText, ABarMarkerStaysOne) {
   AHyphens list = ListOf({"la ", "4_Takte", R, R, "a_b"});
   for (THyphens& entry : list) entry.MTC = QStringLiteral("001.01.000");
   const TPositionedReading reading = ReadMTCLyricsText(song, MTCLyricsText(list, 5, -1).Lines);
-  EXPECT_EQ(TextsOf(reading.Entries), QStringList({"la ", "4_Takte", R, R, "a b"}));
+  // The song's last syllable comes back as a word end.
+  EXPECT_EQ(TextsOf(reading.Entries), QStringList({"la ", "4_Takte", R, R, "a b "}));
 }
 
 TEST(ReadPlainLyricsText, GivesTheTitleBlockAndALineBreakBetweenLines) {
@@ -359,6 +377,8 @@ TEST_P(RoundTrip, PositionedFormReadsBackTextsAndTicks) {
   const TPositionedReading read =
       ReadMTCLyricsText(song, MTCLyricsText(list, std::int32_t(list.size()), -1).Lines);
   ASSERT_FALSE(read.BadLine);
+  // Without a line break after it, the song's last syllable is read as a word end.
+  if (!IsLineBreak(list.back()) && !list.back().Text.endsWith(u' ')) list.back().Text += u' ';
   EXPECT_EQ(TextsOf(read.Entries), TextsOf(list));
   for (std::size_t i = 0; i < list.size(); ++i)
     EXPECT_EQ(read.Entries.at(i).SongPosition, list[i].SongPosition) << i;

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <functional>
+#include <optional>
 
 #include "base/Language.h"
 #include "base/Notifier.h"
@@ -140,29 +142,44 @@ void TTextEditForm::SavePlainText() {
     if (Notify(FormattingRulesQuestion(), TMsgButtons::YesNo) != TMsgResult::Yes) return;
     host_.RulesQuestionAnswered();
   }
-  try {
-    Finish(ApplyPlainLyricsText(song_, lines));
-  } catch (const std::exception&) {
-    // Ticks beyond 32 bits: the song is as it was, and the text stays to be mended.
-  }
+  Apply([&] { return ApplyPlainLyricsText(song_, lines); });
 }
 
 void TTextEditForm::SavePositionedText() {
+  Apply([&] { return ApplyMTCLyricsText(song_, Memo->Lines()); });
+}
+
+// The song takes the whole text, or nothing of it: a failure on the way (ticks
+// beyond 32 bits, memory running out) is told, the syllables and the lyrics
+// view are put back as they were before OK, and the editor stays open with
+// the edit going on.
+void TTextEditForm::Apply(const std::function<TAppliedText()>& readText) {
+  std::optional<TEditedLyricsBackup> backup;
+  bool viewChanged = false;
   try {
-    Finish(ApplyMTCLyricsText(song_, Memo->Lines()));
-  } catch (const std::exception&) {
-    // As above.
+    backup.emplace(song_);
+    if (!Finish(readText())) return;
+    host_.StopPlayback();
+    viewChanged = true;
+    host_.RefreshEditedLyricsView();
+    song_.InsertLyrics();
+  } catch (const std::exception& error) {
+    if (backup) backup->Restore(song_);
+    if (viewChanged) ShowRestoredLyricsView();
+    Notify(ApplyFailureMessage(error));
+    return;
   }
+  CompleteEdit();
 }
 
 // The cleaned text goes back into the memo; a wrong position text is shown
-// with its line, and the editor stays open until the text reads.
-void TTextEditForm::Finish(const TAppliedText& applied) {
+// with its line, and the editor stays open until the text reads. True when
+// the syllable list is the text's.
+bool TTextEditForm::Finish(const TAppliedText& applied) {
   FillMemo(applied.Lines);
   switch (applied.Result) {
     case TTextApplyResult::Applied:
-      CompleteEdit();
-      break;
+      return true;
     case TTextApplyResult::BadPosition:
       Notify(BadPositionMessage(applied.BadLine, applied.Lines.value(applied.BadLine - 1)));
       break;
@@ -172,16 +189,21 @@ void TTextEditForm::Finish(const TAppliedText& applied) {
     case TTextApplyResult::TooShort:
       break;
   }
+  return false;
 }
 
-// The syllable list is the text's: the rest of the song and the windows follow.
+void TTextEditForm::ShowRestoredLyricsView() {
+  host_.ShowLyricsViewLines();
+  host_.SelectHyphenAtPosition(PlayerTime());
+}
+
+std::int32_t TTextEditForm::PlayerTime() const { return song_.Player ? song_.Player->TimePosition() : 0; }
+
+// The song holds the new syllables: the windows and the edit follow.
 void TTextEditForm::CompleteEdit() {
-  host_.StopPlayback();
-  host_.RefreshEditedLyricsView();
-  host_.SelectHyphenAtPosition(song_.Player ? song_.Player->TimePosition() : 0);
+  host_.SelectHyphenAtPosition(PlayerTime());
   host_.ClearImportPreviewText();
   host_.EndLyricsEdit(ITextEditHost::TEditEnd::Applied);
-  song_.InsertLyrics();
   song_.LyricsOnlyLines = LyricsLineByLine(song_.HyphenArray, song_.HyphenArrayElements);
   if (song_.LyricsOnlyLines) ShowLineWiseMessage();
   QDialog::accept();

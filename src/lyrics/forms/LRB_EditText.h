@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 #include <QStringList>
+#include <cstdint>
+#include <functional>
 
 #include "lyrics/EditedLyrics.h"
 
@@ -56,7 +58,10 @@ class TTextEditForm : public QDialog {
   void Edit(const TLyricsTextForm& form, int mode, const QString& caption);
   void SavePlainText();
   void SavePositionedText();
-  void Finish(const TAppliedText& applied);
+  void Apply(const std::function<TAppliedText()>& readText);
+  bool Finish(const TAppliedText& applied);
+  void ShowRestoredLyricsView();
+  std::int32_t PlayerTime() const;
   void CompleteEdit();
 
   TSongModel& song_;

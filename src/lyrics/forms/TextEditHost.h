@@ -31,6 +31,9 @@ class ITextEditHost {
   // The lyrics view shows the new syllables; its display list ends with a copy
   // of the syllable list's closing entry, so the last syllable stays lit.
   virtual void RefreshEditedLyricsView() = 0;
+  // The lyrics view shows the song's view lines as they stand, laid out as
+  // they are: an OK that failed has put the old ones back.
+  virtual void ShowLyricsViewLines() = 0;
   // Highlights the syllable current at a time in ms.
   virtual void SelectHyphenAtPosition(std::int32_t NewTimePosition) = 0;
   // The chord-import window's preview text is cleared.

@@ -192,6 +192,7 @@ class TLRB_MainForm : public QMainWindow,
   void RulesQuestionAnswered() override { QuerryForRules = false; }
   void EndLyricsEdit(TEditEnd end) override;
   void RefreshEditedLyricsView() override;
+  void ShowLyricsViewLines() override;
   void ClearImportPreviewText() override;
   QFont DisplayFont() const override;
   THyphenationForm* HyphenationDialog() const override;
@@ -370,7 +371,6 @@ class TLRB_MainForm : public QMainWindow,
   bool RefusedWhileXFChordsOpen() const;
   std::int32_t EditorCaretSyllable() const;
   void StartLyricsEdit(TTextEditColumn column);
-  void ShowLyricsViewLines();
   void ShowHighlight(const THighlightPlace& place);
   void SetTextEditCaptions();
   void SetSongCaption();

@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "lyrics/forms/LRB_Hyphenation.h"
 #include "model/SongRecords.h"
@@ -108,6 +111,31 @@ TEST_F(HyphenationFormTest, AnUnreadablePatternFileIsShownAndChangesNothing) {
   form_->Btn_Ok->click();
   EXPECT_EQ(notes_.Messages.at(1).Text,
             "Fehler beim Lesen der Trennmusterdatei \"" + path + "\":\r" + missing.errorString());
+}
+
+TEST_F(HyphenationFormTest, AFolderOrAnEmptyFileInPlaceOfThePatternFileIsShown) {
+  QTemporaryDir folder;
+  const TProgramFolder programFolder(folder.path());
+  const TLanguageScope language(QStringLiteral("Englisch"));
+  ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Lang_ger.hyp")));
+  QFile empty(folder.filePath(QStringLiteral("Lang_eng.hyp")));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  const struct {
+    QRadioButton* THyphenationForm::*Radio;
+    QString Reason;
+  } cases[] = {{&THyphenationForm::RB_German, QString::fromLocal8Bit(std::strerror(EISDIR))},
+               {&THyphenationForm::RB_English, QStringLiteral("The file holds no hyphenation patterns")}};
+  for (const auto& c : cases) {
+    notes_.Messages.clear();
+    Show({u"T"_qs, u"A"_qs, u"Sonnenschein"_qs});
+    (form_->*c.Radio)->setChecked(true);
+    form_->Btn_Ok->click();
+    EXPECT_EQ(notes_.Texts(), QStringList{"Error reading the hyphenation file \"" + form_->PatternFilePath() +
+                                          "\":\r" + c.Reason});
+    EXPECT_EQ(memo_->Lines(), QStringList({u"T"_qs, u"A"_qs, u"Sonnenschein"_qs}));
+    EXPECT_TRUE(form_->isVisible());
+  }
 }
 
 TEST_F(HyphenationFormTest, EachLanguageReadsItsOwnFile) {

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <tuple>
+#include <vector>
 
 #include "base/Language.h"
 #include "lyrics/EditedLyrics.h"
@@ -18,6 +20,7 @@
 #include "model/SongModel.h"
 #include "model/Syllables.h"
 #include "platform/widgets/PlusMemo.h"
+#include "support/ChainImage.h"
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/PlaceholderSong.h"
@@ -227,6 +230,85 @@ TEST(TextEditFormWithChords, OkAfterAnInsertionKeepsThePlaceholdersOfLaterLinesI
   // The placeholder's chord still stands over it.
   EXPECT_EQ(song.LyricsViewLines.mid(8, 2), QStringList({"Am  ", "****"}));
   EXPECT_TRUE(SongInvariantsHold(song));
+}
+
+// Everything of the song that an OK may change: the chains, the syllable list
+// and the display list entry by entry, the plain and the view lines.
+struct TLyricsState {
+  using TEntry = std::tuple<QString, std::int32_t, QString, std::int32_t, std::int32_t, std::int32_t>;
+  std::vector<QByteArray> Chains;
+  std::vector<TEntry> Syllables, Display;
+  std::int32_t SyllableCount, DisplayCount;
+  QStringList Plain, View;
+  bool operator==(const TLyricsState&) const = default;
+};
+std::vector<TLyricsState::TEntry> EntriesOf(const AHyphens& list) {
+  std::vector<TLyricsState::TEntry> entries;
+  for (const THyphens& e : list)
+    entries.emplace_back(e.Text, e.SongPosition, e.MTC, e.TimePosition, e.UndoSongPosition, e.OrgIndex);
+  return entries;
+}
+TLyricsState StateOf(const TSongModel& song) {
+  return {ChainImages(song),        EntriesOf(song.HyphenArray), EntriesOf(song.dHyphenArray),
+          song.HyphenArrayElements, song.dHyphenArrayElements,    song.HyphensOnlyMemo,
+          song.LyricsViewLines};
+}
+
+const QString kTooLateMessage = QStringLiteral(
+    "The text could not be applied:\rA syllable would lie beyond the last position a song can hold.\r"
+    "The song stays as it was.");
+
+// The last syllable moved to tick 2147483640: the list reads and replaces the
+// old one, the view is laid out anew, but no lyric event can be timed there.
+TEST(TextEditFormFailure, AFailureAfterTheSyllablesWereReplacedPutsTheSongBackAndIsTold) {
+  TNotifyRecorder notes;
+  const TLanguageScope english(QStringLiteral("Englisch"));
+  TSongModel song;
+  LoadTextEditorSong(song);
+  TLayingOutHost host(song);
+  host.Probe = [&] { return QString::number(song.HyphenArrayElements); };
+  TTextEditForm form{song, host};
+  const TLyricsState before = StateOf(song);
+  QStringList lines = MTCLyricsText(song.HyphenArray, song.HyphenArrayElements, -1).Lines;
+  lines[13] = QStringLiteral("001.4473924.600 song");
+
+  form.EditMTCText({lines});
+  form.Btn_Save->click();
+  // Refreshed with the new list of 14 entries, then put back to the 15 of before.
+  EXPECT_EQ(host.Calls, (QStringList{"stop 14", "refresh 14", "show view lines 15", "select 0 15"}));
+  EXPECT_EQ(notes.Texts(), QStringList{kTooLateMessage});
+  EXPECT_EQ(StateOf(song), before);
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(host.Editing);
+  EXPECT_TRUE(SongInvariantsHold(song));
+
+  // Remove punctuation, applied unshown, ends the edit as Cancel does.
+  host.Calls.clear();
+  notes.Messages.clear();
+  form.hide();
+  form.ApplyMTCTextUnshown(lines);
+  EXPECT_EQ(notes.Texts(), QStringList{kTooLateMessage});
+  EXPECT_EQ(host.Calls.last(), "end cancelled 15");
+  EXPECT_EQ(StateOf(song), before);
+  EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(TextEditForm, APlainTextWhoseTicksWouldPass31BitsIsToldAndChangesNothing) {
+  song.HyphenArray[13].SongPosition = 2147483640;  // "song": the words behind it cannot follow
+  const TLyricsState before = StateOf(song);
+  form.EditPlainText(Plain());
+  ReplaceLine(3, QStringLiteral("Sing a lit-tle song more words"));
+  {
+    TLanguageScope german(QStringLiteral("Deutsch"));
+    form.Btn_Save->click();
+  }
+  EXPECT_EQ(notes.Texts(), QStringList{"Der Text konnte nicht übernommen werden:\rEine Silbe läge hinter der letzten "
+                                       "Position, die ein Song fassen kann.\rDer Song bleibt, wie er war."});
+  EXPECT_EQ(StateOf(song), before);
+  EXPECT_TRUE(host.Calls.isEmpty());
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(host.Editing);
+  EXPECT_EQ(form.Memo->Lines().at(3), "Sing a lit-tle song more words");
 }
 
 TEST_F(TextEditForm, ThePositionedOkWritesTheTicksOfItsLines) {

@@ -26,6 +26,7 @@ class TTextEditHostFake : public ITextEditHost {
     return false;
   }
   void RefreshEditedLyricsView() override { Record(QStringLiteral("refresh")); }
+  void ShowLyricsViewLines() override { Record(QStringLiteral("show view lines")); }
   void SelectHyphenAtPosition(std::int32_t ms) override { Record(QStringLiteral("select %1").arg(ms)); }
   void ClearImportPreviewText() override { Record(QStringLiteral("clear import preview")); }
   QFont DisplayFont() const override { return Font; }
