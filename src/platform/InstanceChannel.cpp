@@ -3,12 +3,17 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 #include <QtEndian>
+#include <vector>
+
+#include "base/Clock.h"
 
 namespace {
 
 constexpr int kHeaderBytes = 8;
 constexpr int kAnswerBytes = 4;
+constexpr int kOverdueCheckMs = 250;
 
 QByteArray LittleEndian32(std::uint32_t value) {
   QByteArray bytes(4, '\0');
@@ -51,9 +56,14 @@ THandOverFrameReader::TState THandOverFrameReader::Feed(const QByteArray& bytes)
 }
 
 TInstanceServer::TInstanceServer(TReceiver receiver, QObject* parent)
-    : QObject(parent), receiver_(std::move(receiver)), server_(new QLocalServer(this)) {
+    : QObject(parent),
+      receiver_(std::move(receiver)),
+      server_(new QLocalServer(this)),
+      overdueTimer_(new QTimer(this)) {
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   connect(server_, &QLocalServer::newConnection, this, &TInstanceServer::Accept);
+  overdueTimer_->setInterval(kOverdueCheckMs);
+  connect(overdueTimer_, &QTimer::timeout, this, &TInstanceServer::CloseOverdueConnections);
 }
 
 TInstanceServer::~TInstanceServer() = default;
@@ -67,35 +77,71 @@ QString TInstanceServer::ErrorString() const { return server_->errorString(); }
 
 void TInstanceServer::Accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    auto reader = std::make_shared<THandOverFrameReader>();
-    connect(socket, &QLocalSocket::readyRead, this,
-            [this, socket, reader] { Read(socket, reader.get()); });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    // Bytes may have come with the connection itself.
-    if (socket->bytesAvailable() > 0) Read(socket, reader.get());
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { Close(socket); });
+    if (held_.size() >= kMaxHandOverConnections) {
+      Close(socket);
+      continue;
+    }
+    Hold(socket);
   }
 }
 
-void TInstanceServer::Read(QLocalSocket* socket, THandOverFrameReader* reader) {
-  if (reader->State() != THandOverFrameReader::TState::Incomplete) {
+void TInstanceServer::Hold(QLocalSocket* socket) {
+  held_.emplace(socket, THeld{{}, NowMs()});
+  if (!overdueTimer_->isActive()) overdueTimer_->start();
+  socket->setReadBufferSize(kHeaderBytes + kMaxHandOverBytes);
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
+  // Bytes may have come with the connection itself.
+  if (socket->bytesAvailable() > 0) Read(socket);
+}
+
+void TInstanceServer::Read(QLocalSocket* socket) {
+  const auto held = held_.find(socket);
+  if (held == held_.end()) {
     socket->readAll();  // one frame per connection; the rest is ignored
     return;
   }
-  switch (reader->Feed(socket->readAll())) {
+  THandOverFrameReader& reader = held->second.Reader;
+  switch (reader.Feed(socket->readAll())) {
     case THandOverFrameReader::TState::Incomplete:
       return;
     case THandOverFrameReader::TState::Refused:
-      socket->abort();
-      socket->deleteLater();
+      Close(socket);
       return;
     case THandOverFrameReader::TState::Complete: {
-      const std::int32_t answer = receiver_(reader->DwData(), reader->Text());
-      socket->write(LittleEndian32(static_cast<std::uint32_t>(answer)));
-      socket->flush();
-      socket->disconnectFromServer();  // after the answer has been written
+      const THandOverFrameReader complete = std::move(reader);
+      Forget(socket);
+      Answer(socket, complete);
       return;
     }
   }
+}
+
+void TInstanceServer::Answer(QLocalSocket* socket, const THandOverFrameReader& reader) {
+  const std::int32_t answer = receiver_(reader.DwData(), reader.Text());
+  socket->write(LittleEndian32(static_cast<std::uint32_t>(answer)));
+  socket->flush();
+  socket->disconnectFromServer();  // after the answer has been written
+}
+
+void TInstanceServer::Forget(QLocalSocket* socket) {
+  held_.erase(socket);
+  if (held_.empty()) overdueTimer_->stop();
+}
+
+void TInstanceServer::Close(QLocalSocket* socket) {
+  Forget(socket);
+  socket->disconnect(this);
+  socket->abort();
+  socket->deleteLater();
+}
+
+void TInstanceServer::CloseOverdueConnections() {
+  const std::int64_t now = NowMs();
+  std::vector<QLocalSocket*> overdue;
+  for (const auto& [socket, held] : held_)
+    if (now - held.SinceMs >= kHandOverFrameTimeoutMs) overdue.push_back(socket);
+  for (QLocalSocket* socket : overdue) Close(socket);
 }
 
 TInstanceClient::TInstanceClient() : socket_(std::make_unique<QLocalSocket>()) {}

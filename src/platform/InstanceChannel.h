@@ -7,16 +7,25 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <climits>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
-// Frames that announce more data than this are refused.
-inline constexpr std::uint32_t kMaxHandOverBytes = 1024 * 1024;
+// Frames that announce more data than the longest path the system allows, in
+// UTF-16 with its CR LF and the NUL, are refused: a later start hands over a
+// file name, and nothing longer can name a file.
+inline constexpr std::uint32_t kMaxHandOverBytes = (PATH_MAX + 3) * 2;
+// A connection that has not brought its whole frame within this time is closed.
+inline constexpr std::int64_t kHandOverFrameTimeoutMs = 5000;
+// Connections held at once; one more is closed as soon as it comes.
+inline constexpr std::size_t kMaxHandOverConnections = 8;
 
 // The frame for a text: cbData = (characters + 1) × 2.
 QByteArray EncodeHandOverFrame(std::uint32_t dwData, const QString& text);
@@ -41,7 +50,9 @@ class THandOverFrameReader {
 };
 
 // The running copy's end: listens for later starts and answers each complete
-// frame with what the receiver returns. Only the user may connect.
+// frame with what the receiver returns. Only the user may connect. A connection
+// is held until its frame is complete, at most kHandOverFrameTimeoutMs by the
+// program's clock, and at most kMaxHandOverConnections at once.
 class TInstanceServer : public QObject {
   Q_OBJECT
 
@@ -56,12 +67,29 @@ class TInstanceServer : public QObject {
   bool Listen(const QString& socketPath);
   QString ErrorString() const;
 
+  // The connections whose frame is not yet complete.
+  std::size_t HeldConnections() const { return held_.size(); }
+  // Closes the connections held for kHandOverFrameTimeoutMs or longer. A timer
+  // calls it four times a second while connections are held.
+  void CloseOverdueConnections();
+
  private:
+  struct THeld {
+    THandOverFrameReader Reader;
+    std::int64_t SinceMs = 0;
+  };
+
   void Accept();
-  void Read(QLocalSocket* socket, THandOverFrameReader* reader);
+  void Hold(QLocalSocket* socket);
+  void Read(QLocalSocket* socket);
+  void Answer(QLocalSocket* socket, const THandOverFrameReader& reader);
+  void Forget(QLocalSocket* socket);  // no longer held
+  void Close(QLocalSocket* socket);
 
   TReceiver receiver_;
   QLocalServer* server_;
+  QTimer* overdueTimer_;
+  std::map<QLocalSocket*, THeld> held_;
 };
 
 // The later start's end: connects to the running copy (false when nobody listens

@@ -1,7 +1,10 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
@@ -341,6 +344,46 @@ std::unique_ptr<TSettingsKey> TFileSettingsStore::OpenKey(const QString& path, b
   return nullptr;
 }
 
+namespace {
+
+// The settings files of a key and of the keys below it. Linked folders are not
+// followed: what they hold belongs elsewhere.
+QStringList KeyFilesAtOrBelow(const QString& keyPath) {
+  const QString file = SettingsFilePath(keyPath);
+  if (file.isEmpty()) return {};
+  QStringList files;
+  QDirIterator it(FolderOf(file), {QFileInfo(file).fileName()}, QDir::Files | QDir::Hidden,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) files += it.next();
+  return files;
+}
+
+// Removes the folder and the folders below it that are empty, the deepest first.
+void RemoveEmptyFolders(const QString& folder) {
+  QStringList folders{folder};
+  QDirIterator it(folder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) folders += it.next();
+  std::sort(folders.begin(), folders.end(),
+            [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  for (const QString& path : folders) QDir().rmdir(path);  // fails where something is left
+}
+
+}  // namespace
+
+bool TFileSettingsStore::KeyExists(const QString& path) {
+  return !KeyFilesAtOrBelow(path).isEmpty();
+}
+
+bool TFileSettingsStore::DeleteKey(const QString& path) {
+  const QStringList files = KeyFilesAtOrBelow(path);
+  if (files.isEmpty()) return false;
+  bool removed = true;
+  for (const QString& file : files) removed = QFile::remove(file) && removed;
+  RemoveEmptyFolders(FolderOf(SettingsFilePath(path)));
+  return removed;
+}
+
 // --- The in-memory backend ------------------------------------------------------
 
 namespace {
@@ -395,4 +438,28 @@ TSettingsValues& TMemorySettingsStore::Key(const QString& path) {
 
 bool TMemorySettingsStore::HasKey(const QString& path) const {
   return keys_.contains(NormalisedKeyPath(path));
+}
+
+namespace {
+
+// Whether a stored key is the key at `path` (normalised) or one below it.
+bool IsAtOrBelow(const QString& storedPath, const QString& path) {
+  return storedPath == path || storedPath.startsWith(path + QLatin1Char('\\'));
+}
+
+}  // namespace
+
+bool TMemorySettingsStore::KeyExists(const QString& path) {
+  const QString normalised = NormalisedKeyPath(path);
+  if (normalised.isEmpty()) return false;
+  for (auto it = keys_.cbegin(); it != keys_.cend(); ++it)
+    if (IsAtOrBelow(it.key(), normalised)) return true;
+  return false;
+}
+
+bool TMemorySettingsStore::DeleteKey(const QString& path) {
+  const QString normalised = NormalisedKeyPath(path);
+  if (normalised.isEmpty()) return false;
+  const auto atOrBelow = [&](const auto& entry) { return IsAtOrBelow(entry.key(), normalised); };
+  return keys_.removeIf(atOrBelow) > 0;
 }

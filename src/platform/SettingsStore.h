@@ -94,6 +94,11 @@ class ISettingsStore {
   // missing key is made. nullptr, with the reason, when it cannot be opened.
   virtual std::unique_ptr<TSettingsKey> OpenKey(const QString& path, bool create,
                                                 QString& reason) = 0;
+  // A key exists when it holds values of its own or a key below it exists.
+  virtual bool KeyExists(const QString& path) = 0;
+  // Removes the key and every key below it; false when there was none or one of
+  // them could not be removed.
+  virtual bool DeleteKey(const QString& path) = 0;
 };
 
 // Applies one write or delete to a set of values.
@@ -109,11 +114,15 @@ QStringList KeyPathParts(const QString& path);
 // "Name=sz:text" or "Name=dword:-16"; the text escapes "\\", "\t", "\n" and "\r".
 // Opening with create makes the missing folders (mode 0700) and an empty file;
 // closing re-reads the file, applies the collected operations and replaces it
-// atomically, so changes made meanwhile by another copy are kept.
+// atomically, so changes made meanwhile by another copy are kept. The keys below
+// a key are the settings files in the folders below its folder; deleting a key
+// removes those files and the folders left empty, nothing else.
 class TFileSettingsStore : public ISettingsStore {
  public:
   std::unique_ptr<TSettingsKey> OpenKey(const QString& path, bool create,
                                         QString& reason) override;
+  bool KeyExists(const QString& path) override;
+  bool DeleteKey(const QString& path) override;
 };
 
 // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
@@ -132,6 +141,8 @@ class TMemorySettingsStore : public ISettingsStore {
  public:
   std::unique_ptr<TSettingsKey> OpenKey(const QString& path, bool create,
                                         QString& reason) override;
+  bool KeyExists(const QString& path) override;
+  bool DeleteKey(const QString& path) override;
 
   // The stored values of a key, made when missing (for filling a store in tests).
   TSettingsValues& Key(const QString& path);

@@ -149,6 +149,18 @@ void TMyRegistry::WriteBool(const QString& group, const QString& ident, bool val
   WriteInteger(group, ident, value ? 1 : 0);
 }
 
+QString TMyRegistry::SubkeyPath(const QString& section, const QString& ident) const {
+  if (KeyPathParts(ident).isEmpty()) return {};  // the key itself is no subkey of it
+  return sRegString + section + QLatin1Char('\\') + ident;
+}
+
+void TMyRegistry::DeleteKey(const QString& section, const QString& ident) {
+  QString reason;
+  const QString subkey = SubkeyPath(section, ident);
+  if (!KeyOf(section, reason) || subkey.isEmpty() || !REG->Store->DeleteKey(subkey))
+    ReportError(false, QStringLiteral("The key ") + ident + QStringLiteral(" was not deleted!"));
+}
+
 void TMyRegistry::DeleteValue(const QString& section, const QString& ident) {
   QString reason;
   TSettingsKey* key = KeyOf(section, reason);
@@ -165,6 +177,11 @@ const TSettingsKey* TMyRegistry::KeyOrNone(const QString& section) {
 bool TMyRegistry::ValueExists(const QString& section, const QString& ident) {
   const TSettingsKey* key = KeyOrNone(section);
   return key && key->Exists(ident);
+}
+
+bool TMyRegistry::KeyExists(const QString& section, const QString& ident) {
+  const QString subkey = SubkeyPath(section, ident);
+  return KeyOrNone(section) && !subkey.isEmpty() && REG->Store->KeyExists(subkey);
 }
 
 std::optional<QString> TMyRegistry::StoredString(const QString& section, const QString& ident) {

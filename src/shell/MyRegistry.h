@@ -55,7 +55,10 @@ class TMyRegistry {
   void WriteString(const QString& group, const QString& ident, const QString& value);
   void WriteInteger(const QString& group, const QString& ident, std::int32_t value);
   void WriteBool(const QString& group, const QString& ident, bool value);
+  // The subkey Ident of the key, with the keys below it.
+  void DeleteKey(const QString& section, const QString& ident);
   void DeleteValue(const QString& section, const QString& ident);
+  bool KeyExists(const QString& section, const QString& ident);
   bool ValueExists(const QString& section, const QString& ident);
   // The text of a string value; nothing, without a report, when the value is
   // absent or holds a number, or the store is closed.
@@ -68,6 +71,8 @@ class TMyRegistry {
   TSettingsKey* KeyOf(const QString& section, QString& reason);
   // The same for the queries that fail quietly; nullptr also while the store is closed.
   const TSettingsKey* KeyOrNone(const QString& section);
+  // The path of the subkey Ident; empty when Ident names no key.
+  QString SubkeyPath(const QString& section, const QString& ident) const;
   void CloseKey();
   std::optional<std::int32_t> ReadNumber(const QString& section, const QString& ident);
   template <typename Write>

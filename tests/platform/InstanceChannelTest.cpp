@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/InstanceChannel.h"
+#include "support/FakeClock.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ TEST(HandOverFrame, LaysOutDwDataCbDataAndTheTextWithItsNul) {
 
 TEST(HandOverFrame, ReaderKeepsToCbDataAndItsBounds) {
   using S = THandOverFrameReader::TState;
-  const QByteArray megabyte = QByteArray("x\0", 2).repeated(kMaxHandOverBytes / 2);
+  const QByteArray longest = QByteArray("x\0", 2).repeated(kMaxHandOverBytes / 2);
+  const QString longestPath(PATH_MAX, u'/');
   struct Case {
     const char* name;
     QByteArray bytes;
@@ -60,9 +62,13 @@ TEST(HandOverFrame, ReaderKeepsToCbDataAndItsBounds) {
       {"empty data", RawFrame(0, 0, {}), S::Complete, ""},
       {"short data waits", RawFrame(0, 30, Utf16Le(u"a.mid")), S::Incomplete, ""},
       {"short header waits", U32(0) + QByteArray(2, '\0'), S::Incomplete, ""},
-      {"exactly 1 MiB", RawFrame(0, kMaxHandOverBytes, megabyte), S::Complete,
+      {"exactly the longest frame", RawFrame(0, kMaxHandOverBytes, longest), S::Complete,
        QString(kMaxHandOverBytes / 2, u'x')},
-      {"more than 1 MiB is refused", RawFrame(0, kMaxHandOverBytes + 2, {}), S::Refused, ""},
+      {"a path of PATH_MAX characters", EncodeHandOverFrame(0, longestPath + "\r\n"), S::Complete,
+       longestPath + "\r\n"},
+      {"a path of PATH_MAX + 1 characters is refused",
+       EncodeHandOverFrame(0, longestPath + "/\r\n"), S::Refused, ""},
+      {"one byte more is refused", RawFrame(0, kMaxHandOverBytes + 1, {}), S::Refused, ""},
       {"cbData of 4 GiB is refused", RawFrame(0, 0xFFFFFFFFu, Utf16Le(u"a")), S::Refused, ""},
   };
   for (const Case& c : cases) {
@@ -120,10 +126,78 @@ TEST_F(InstanceChannel, RefusesTooLargeAndIgnoresUnfinishedFrames) {
   ASSERT_TRUE(server.Listen(path_));
 
   EXPECT_EQ(SendFromAnotherThread(RawFrame(0, kMaxHandOverBytes + 2, {})), std::nullopt);
+  const QString tooLongPath(PATH_MAX + 1, u'x');
+  EXPECT_EQ(SendFromAnotherThread(EncodeHandOverFrame(0, tooLongPath + "\r\n")), std::nullopt);
   EXPECT_EQ(SendFromAnotherThread(RawFrame(0, 30, Utf16Le(u"a.mid")), 300), std::nullopt);
   EXPECT_EQ(calls, 0);
   // The server still serves the next start.
   EXPECT_EQ(SendFromAnotherThread(EncodeHandOverFrame(0, QStringLiteral("x"))), 1);
+}
+
+TEST_F(InstanceChannel, AConnectionWithoutAWholeFrameIsClosedAfterFiveSeconds) {
+  TFakeClock clock;
+  int calls = 0;
+  TInstanceServer server([&](std::uint32_t, const QString&) { return ++calls; });
+  ASSERT_TRUE(server.Listen(path_));
+  const auto closed = [](const QLocalSocket& socket) {
+    return QTest::qWaitFor([&] { return socket.state() == QLocalSocket::UnconnectedState; }, 2000);
+  };
+
+  QLocalSocket slow;
+  slow.connectToServer(path_);
+  slow.write(QByteArray(3, '\0'));  // a frame's first three bytes, and then nothing
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.HeldConnections() == 1; }));
+  clock.Advance(kHandOverFrameTimeoutMs - 1);
+  server.CloseOverdueConnections();
+  EXPECT_EQ(server.HeldConnections(), 1u);
+  EXPECT_EQ(slow.state(), QLocalSocket::ConnectedState);
+  clock.Advance(1);
+  server.CloseOverdueConnections();
+  EXPECT_EQ(server.HeldConnections(), 0u);
+  EXPECT_TRUE(closed(slow));
+
+  // The server's timer closes it by itself.
+  QLocalSocket idle;
+  idle.connectToServer(path_);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.HeldConnections() == 1; }));
+  clock.Advance(kHandOverFrameTimeoutMs);
+  EXPECT_TRUE(closed(idle));
+  EXPECT_EQ(server.HeldConnections(), 0u);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(SendFromAnotherThread(EncodeHandOverFrame(0, QStringLiteral("x"))), 1);
+}
+
+TEST_F(InstanceChannel, HoldsEightConnectionsAtOnceAndClosesANinth) {
+  QStringList received;
+  TInstanceServer server([&](std::uint32_t, const QString& text) {
+    received << text;
+    return std::int32_t(received.size());
+  });
+  ASSERT_TRUE(server.Listen(path_));
+  std::vector<std::unique_ptr<QLocalSocket>> clients;
+  std::vector<QByteArray> frames;
+  for (std::size_t i = 0; i < kMaxHandOverConnections; ++i) {
+    frames.push_back(EncodeHandOverFrame(0, QStringLiteral("song %1.mid\r\n").arg(i)));
+    clients.push_back(std::make_unique<QLocalSocket>());
+    clients.back()->connectToServer(path_);
+    clients.back()->write(frames.back().left(10));  // the frame begun
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.HeldConnections() == i + 1; })) << i;
+  }
+  QLocalSocket ninth;
+  ninth.connectToServer(path_);
+  ninth.write(EncodeHandOverFrame(0, QStringLiteral("ninth.mid\r\n")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ninth.state() == QLocalSocket::UnconnectedState; }));
+  EXPECT_EQ(server.HeldConnections(), kMaxHandOverConnections);
+
+  for (std::size_t i = 0; i < clients.size(); ++i) clients[i]->write(frames[i].mid(10));
+  for (const auto& client : clients)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client->bytesAvailable() >= 4; }));
+  QStringList expected;
+  for (std::size_t i = 0; i < clients.size(); ++i) expected << QStringLiteral("song %1.mid\r\n").arg(i);
+  received.sort();
+  EXPECT_EQ(received, expected);
+  EXPECT_EQ(server.HeldConnections(), 0u);
+  EXPECT_EQ(SendFromAnotherThread(EncodeHandOverFrame(0, QStringLiteral("x"))), 9);
 }
 
 TEST_F(InstanceChannel, ReplacesALeftOverSocketAndAdmitsOnlyTheUser) {

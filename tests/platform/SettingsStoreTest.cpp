@@ -267,6 +267,62 @@ TEST(SettingsStore, AStoreThatIsNoRegularFileNeverBlocks) {
   EXPECT_FALSE(QFileInfo(scope.ProgramSettingsFile()).isFile());
 }
 
+TEST(SettingsStore, AFileKeyIsDeletedWithTheKeysBelowItAndNothingElse) {
+  TConfigHomeScope scope;
+  const QString program = QFileInfo(scope.ProgramSettingsFile()).path();
+  const QString sub = program + QStringLiteral("/Sub");
+  const QString elsewhere = scope.Folder() + QStringLiteral("/elsewhere/settings.conf");
+  WriteTestFile(scope.ProgramSettingsFile(), "Kept=dword:1\n");
+  WriteTestFile(sub + QStringLiteral("/settings.conf"), "A=dword:2\n");
+  WriteTestFile(sub + QStringLiteral("/.Hidden/Deeper/settings.conf"), "");
+  WriteTestFile(sub + QStringLiteral("/notes.txt"), "not ours\n");
+  WriteTestFile(elsewhere, "B=dword:3\n");
+  ASSERT_TRUE(QFile::link(QFileInfo(elsewhere).path(), sub + QStringLiteral("/Linked")));
+  WriteTestFile(program + QStringLiteral("/Subway/settings.conf"), "");
+  WriteTestFile(program + QStringLiteral("/Parent/Child/settings.conf"), "");
+
+  TFileSettingsStore store;
+  struct TCase {
+    const char* Below;  // below the program's key
+    bool Exists;
+  };
+  for (const TCase& c : {TCase{"Sub", true}, TCase{"Sub\\.Hidden", true},
+                         TCase{"Parent", true},  // a key below it exists
+                         TCase{"Missing", false}, TCase{"Sub\\notes.txt", false},
+                         TCase{"..\\elsewhere", false}}) {
+    SCOPED_TRACE(c.Below);
+    EXPECT_EQ(store.KeyExists(kKey + QString::fromUtf8(c.Below)), c.Exists);
+  }
+  EXPECT_FALSE(store.KeyExists(QStringLiteral("SOFTWARE\\")));
+
+  EXPECT_TRUE(store.DeleteKey(kKey + QStringLiteral("Sub")));
+  EXPECT_FALSE(store.KeyExists(kKey + QStringLiteral("Sub")));
+  EXPECT_FALSE(store.DeleteKey(kKey + QStringLiteral("Sub")));
+  EXPECT_FALSE(store.DeleteKey(kKey + QStringLiteral("..\\elsewhere")));
+  QStringList left = QDir(sub).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  EXPECT_EQ(left, QStringList({QStringLiteral("Linked"), QStringLiteral("notes.txt")}));
+  EXPECT_EQ(ReadTestFile(elsewhere), QByteArray("B=dword:3\n"));
+  EXPECT_EQ(ReadTestFile(scope.ProgramSettingsFile()), QByteArray("Kept=dword:1\n"));
+  EXPECT_TRUE(store.KeyExists(kKey + QStringLiteral("Subway")));
+
+  EXPECT_TRUE(store.DeleteKey(kKey + QStringLiteral("Parent")));
+  EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/Parent")));
+}
+
+TEST(SettingsStore, MemoryKeysAreFoundAndDeletedWithTheKeysBelowThem) {
+  TMemorySettingsStore store;
+  store.Key(kKey + QStringLiteral("Sub\\Deeper"));
+  store.Key(kKey + QStringLiteral("Subway"));
+  EXPECT_TRUE(store.KeyExists(kKey + QStringLiteral("sub")));  // only a key below it
+  EXPECT_FALSE(store.KeyExists(kKey + QStringLiteral("Su")));
+  EXPECT_FALSE(store.KeyExists(QStringLiteral("\\")));
+  EXPECT_FALSE(store.DeleteKey(QStringLiteral("\\")));
+  EXPECT_TRUE(store.DeleteKey(kKey + QStringLiteral("SUB\\")));
+  EXPECT_FALSE(store.HasKey(kKey + QStringLiteral("Sub\\Deeper")));
+  EXPECT_TRUE(store.HasKey(kKey + QStringLiteral("Subway")));
+  EXPECT_FALSE(store.DeleteKey(kKey + QStringLiteral("Sub")));
+}
+
 TEST(SettingsStore, MemoryStoreRecordsAndFailsOnRequest) {
   TMemorySettingsStore store;
   QString reason;

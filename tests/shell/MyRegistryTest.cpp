@@ -64,6 +64,8 @@ TEST(MyRegistry, AnEmptyPathIsReportedAndLeavesTheStoreClosed) {
     EXPECT_THROW(reg.ReadString({}, QStringLiteral("A"), {}), std::logic_error);
     EXPECT_THROW(reg.WriteInteger({}, QStringLiteral("A"), 1), std::logic_error);
     EXPECT_FALSE(reg.ValueExists({}, QStringLiteral("A")));
+    EXPECT_FALSE(reg.KeyExists({}, QStringLiteral("A")));
+    EXPECT_THROW(reg.DeleteKey({}, QStringLiteral("A")), std::logic_error);
 
     std::vector<TReport> reports;
     reg.SetOnError([&](TMyRegistry* sender, bool isBox, const QString& message) {
@@ -230,6 +232,70 @@ TEST(MyRegistry, DeletingAnAbsentValueIsReportedQuietly) {
   EXPECT_TRUE(recorder.Messages.empty());
 }
 
+TEST(MyRegistry, SubkeysAreFoundAndDeletedWithTheKeysBelowThem) {
+  TNotifyRecorder recorder;
+  TRegistryFixture f;
+  f.Values().Set(QStringLiteral("Kept"), TSettingsValue::Dword(1));
+  f.Store.Key(kPath + QStringLiteral("Sub")).Set(QStringLiteral("A"), TSettingsValue::Dword(2));
+  f.Store.Key(kPath + QStringLiteral("Sub\\Deeper"));
+  f.Store.Key(kPath + QStringLiteral("Subway"));
+  f.Reg.Open();
+  struct TCase {
+    const char* Section;
+    const char* Ident;
+    bool Exists;
+  };
+  for (const TCase& c : {TCase{"", "Sub", true}, TCase{"", "sub", true}, TCase{"Sub", "Deeper", true},
+                         TCase{"", "Sub\\Deeper", true}, TCase{"", "Missing", false},
+                         TCase{"Sub", "A", false},  // a value is no key
+                         TCase{"", "", false}, TCase{"", "\\", false}}) {
+    SCOPED_TRACE(std::string(c.Section) + " / " + c.Ident);
+    EXPECT_EQ(f.Reg.KeyExists(QString::fromUtf8(c.Section), QString::fromUtf8(c.Ident)), c.Exists);
+  }
+  EXPECT_TRUE(f.Reports.empty());
+
+  f.Reg.DeleteKey({}, QStringLiteral("SUB"));
+  EXPECT_TRUE(f.Reports.empty());
+  EXPECT_FALSE(f.Reg.KeyExists({}, QStringLiteral("Sub")));
+  EXPECT_FALSE(f.Store.HasKey(kPath + QStringLiteral("Sub\\Deeper")));
+  EXPECT_TRUE(f.Reg.KeyExists({}, QStringLiteral("Subway")));
+  EXPECT_TRUE(f.Reg.ValueExists({}, QStringLiteral("Kept")));
+  f.Reg.Close();
+  EXPECT_TRUE(f.Store.HasKey(kPath));
+  EXPECT_TRUE(recorder.Messages.empty());
+}
+
+TEST(MyRegistry, AKeyThatWasNotDeletedIsReportedQuietly) {
+  struct TCase {
+    const char* Name;
+    const char* Ident;
+    bool ParentExists;
+  };
+  for (const TCase& c : {TCase{"absent subkey", "Missing", true}, TCase{"no subkey named", "", true},
+                         TCase{"the key itself cannot be opened", "Sub", false}}) {
+    SCOPED_TRACE(c.Name);
+    TNotifyRecorder recorder;
+    TRegistryFixture f;
+    if (c.ParentExists) f.Values();
+    f.Reg.Open();
+    f.Reg.DeleteKey({}, QString::fromUtf8(c.Ident));
+    f.Reg.Close();
+    ASSERT_EQ(f.Reports.size(), 1u);
+    EXPECT_FALSE(f.Reports[0].IsBox);
+    EXPECT_EQ(f.Reports[0].Message,
+              QStringLiteral("The key ") + QString::fromUtf8(c.Ident) + QStringLiteral(" was not deleted!"));
+    EXPECT_TRUE(recorder.Messages.empty());
+  }
+  // Without a handler nothing is shown.
+  TNotifyRecorder recorder;
+  TRegistryFixture f(false, false);
+  f.Values();
+  f.Reg.Open();
+  f.Reg.DeleteKey({}, QStringLiteral("Missing"));
+  f.Reg.Close();
+  EXPECT_TRUE(recorder.Messages.empty());
+}
+
 TEST(MyRegistry, AKeyThatCannotBeOpenedFailsEveryOperation) {
   struct TCase {
     const char* Name;
@@ -255,6 +321,7 @@ TEST(MyRegistry, AKeyThatCannotBeOpenedFailsEveryOperation) {
     c.Arrange(f);
     f.Reg.Open();
     EXPECT_FALSE(f.Reg.ValueExists({}, QStringLiteral("A")));
+    EXPECT_FALSE(f.Reg.KeyExists({}, QStringLiteral("A")));
     EXPECT_TRUE(f.Reports.empty());
     EXPECT_EQ(f.Reg.ReadInteger({}, QStringLiteral("A"), 4), 4);
     f.Reg.WriteString({}, QStringLiteral("A"), QStringLiteral("a"));

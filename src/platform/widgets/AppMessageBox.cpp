@@ -1,8 +1,10 @@
 #include "platform/widgets/AppMessageBox.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -22,7 +24,26 @@ QWidget* MainWindow() {
   return nullptr;
 }
 
+// The widest a word of the box's text may be: the screen's width less room for
+// the icon, the margins and the frame.
+int WordRoom(const QWidget& box) {
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().width() * 3 / 4 : 600;
+}
+
 }  // namespace
+
+QString TextWithWordsWithin(const QString& text, const QFontMetrics& metrics, int width) {
+  QStringList lines = text.split(QLatin1Char('\n'));
+  for (QString& line : lines) {
+    QStringList words = line.split(QLatin1Char(' '));
+    for (QString& word : words)
+      if (metrics.horizontalAdvance(word) > width)
+        word = metrics.elidedText(word, Qt::ElideMiddle, width);
+    line = words.join(QLatin1Char(' '));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
 
 QString MessageBoxText(const QString& text) {
   QString shown = text;
@@ -34,7 +55,8 @@ QString MessageBoxText(const QString& text) {
 TMsgResult TAppMessageBox::Show(const TMessage& message) {
   QMessageBox box(MainWindow());
   box.setWindowTitle(message.Caption);
-  box.setText(MessageBoxText(message.Text));
+  box.setText(
+      TextWithWordsWithin(MessageBoxText(message.Text), QFontMetrics(box.font()), WordRoom(box)));
   const bool plainNotice = message.Icon == TMsgIcon::None && message.Dialog == TMsgDialog::Plain;
   box.setIcon(plainNotice ? QMessageBox::Information : BoxIcon(message.Icon));
   if (message.Buttons == TMsgButtons::YesNo) {

@@ -772,7 +772,7 @@ void TLRB_MainForm::PM_FileSaveClick() {
 
 bool TLRB_MainForm::PM_FileSaveAsClick() {
   IgnorePlayerCommands = true;
-  QFileDialog dialog(this);
+  TSaveSongDialog dialog(this);
   SetUpSaveDialog(dialog, Configuration.LastMidiPathSource, QFileInfo(MidiFileName).fileName(),
                   MidiFileFormat);
   const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();

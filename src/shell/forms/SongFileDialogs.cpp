@@ -1,8 +1,12 @@
 #include "shell/forms/SongFileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QTreeView>
+
+#include "base/Language.h"
+#include "base/Notifier.h"
 
 namespace {
 
@@ -39,6 +43,36 @@ void SetUpOpenDialog(QFileDialog& dialog, const QString& folder) {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters({QStringLiteral("Midi Dateien (*.mid)"), QStringLiteral("Alle Dateien (*.*)")});
+}
+
+void TSaveSongDialog::accept() {
+  const QString target = selectedFiles().value(0);
+  // A folder typed or chosen is entered, as the dialog does; only a file is checked.
+  if (!target.isEmpty() && !QFileInfo(target).isDir()) {
+    const QString refusal = SaveTargetRefusal(target);
+    if (!refusal.isEmpty()) {
+      Notify(refusal, TMsgButtons::Ok, windowTitle(), TMsgIcon::Warning);
+      return;
+    }
+  }
+  QFileDialog::accept();
+}
+
+QString SaveTargetRefusal(const QString& path) {
+  const QFileInfo file(path);
+  if (!QFileInfo(file.absolutePath()).isDir())
+    // The text the file dialog uses for a folder it cannot find, in its translations.
+    return QFileDialog::tr("%1\nDirectory not found.\nPlease verify the "
+                           "correct directory name was given.")
+        .arg(file.absolutePath());
+  // Read-only: not writable for the user, or without the owner's write bit,
+  // which the writers would clear.
+  if (file.exists() && (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)))
+    return Tr(QStringLiteral("%1\rDiese Datei ist schreibgeschützt.\rBitte wählen Sie einen "
+                             "anderen Dateinamen."),
+              QStringLiteral("%1\rThis file is read-only.\rPlease choose another file name."))
+        .arg(file.fileName());
+  return {};
 }
 
 void SetUpSaveDialog(QFileDialog& dialog, const QString& folder, const QString& fileName,

@@ -1,15 +1,25 @@
 #pragma once
 // The file dialogs of the File and Text menus: the same German texts in both
 // languages.
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
-class QFileDialog;
-class QWidget;
-
 // The open dialog: " Datei laden", songs or all files, in `folder`.
 void SetUpOpenDialog(QFileDialog& dialog, const QString& folder);
+
+// The song's save dialog: the file it is confirmed with must lie in a folder that
+// exists and must not be read-only. It says so, as its own message, and stays
+// open for another choice.
+class TSaveSongDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override;
+};
+
+// Why a file cannot be the target of the save dialog; empty when it can.
+QString SaveTargetRefusal(const QString& path);
 
 // The save dialog: " Datei speichern", format 0 or format 1, in `folder`, the
 // name preset and the filter of `format` selected (format 1 for any format

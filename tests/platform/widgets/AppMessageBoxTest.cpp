@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -46,4 +48,46 @@ TEST(AppMessageBox, ShowsEachIconAsItsStandardIcon) {
               TMsgResult::Ok);
     EXPECT_EQ(shown, c.Shown);
   }
+}
+
+TEST(AppMessageBox, AWordTooWideIsElidedInTheMiddleAndTheRestKept) {
+  const QFontMetrics metrics(QApplication::font());
+  const int width = metrics.horizontalAdvance(QString(40, u'x'));
+  const QString name = QStringLiteral("begin") + QString(400, u'n') + QStringLiteral("end.mid");
+  const QString shown = TextWithWordsWithin("Error opening midi file\n" + name + " and more", metrics, width);
+  const QStringList lines = shown.split('\n');
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_EQ(lines[0], "Error opening midi file");
+  const QString elided = lines[1].chopped(QStringLiteral(" and more").size());
+  EXPECT_TRUE(lines[1].endsWith(" and more"));
+  EXPECT_TRUE(elided.startsWith("begin")) << elided.toStdString();
+  EXPECT_TRUE(elided.endsWith("end.mid")) << elided.toStdString();
+  EXPECT_TRUE(elided.contains(QChar(0x2026)));
+  EXPECT_LE(metrics.horizontalAdvance(elided), width);
+  const QString fits = QStringLiteral("a short text\nwith two lines");
+  EXPECT_EQ(TextWithWordsWithin(fits, metrics, width), fits);
+}
+
+TEST(AppMessageBox, ALongFileNameLeavesTheBoxAndItsButtonOnTheScreen) {
+  const QString name = QString(4000, u'n') + QStringLiteral(".mid");
+  QRect screen, boxFrame, button;
+  QString shownText;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    screen = dialog->screen()->availableGeometry();
+    boxFrame = dialog->frameGeometry();
+    QAbstractButton* ok = dialog->button(QMessageBox::Ok);
+    button = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    shownText = dialog->text();
+    ok->click();
+  });
+  TAppMessageBox box;
+  box.Show(TMessage{QStringLiteral("Error opening midi file\r") + name, QString(), TMsgButtons::Ok,
+                    TMsgIcon::Warning});
+  EXPECT_LE(boxFrame.width(), screen.width());
+  EXPECT_TRUE(screen.contains(button)) << button.x() << "," << button.y();
+  EXPECT_TRUE(shownText.startsWith("Error opening midi file\nnnn"));
+  EXPECT_TRUE(shownText.endsWith("nnn.mid"));
+  EXPECT_LT(shownText.size(), name.size());
 }

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 #include <algorithm>
 #include <tuple>
@@ -8,6 +9,7 @@
 #include "base/Notifier.h"
 #include "platform/FileReplace.h"
 #include "shell/forms/MainWindowFixture.h"
+#include "shell/forms/SongFileDialogs.h"
 #include "support/SmfBuilder.h"
 #include "support/TestFiles.h"
 
@@ -130,6 +132,49 @@ TEST_F(SaveSong, AFailedWriteShowsTheWritersMessageAndChangesNothing) {
   EXPECT_EQ(Main().RecentFiles(), QStringList{source_});
   EXPECT_EQ(Main().SaveFormat, 1);
   EXPECT_TRUE(TakeWrittenNames().isEmpty());
+}
+
+TEST_F(SaveSong, TheDialogRefusesAMissingFolderAndAReadOnlyFileAndStaysOpenForAnotherChoice) {
+  const QString locked = WriteSong("locked.mid", "old");
+  ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ReadGroup));
+  const QString missing = SongFolder() + "/gone/new.mid";
+  const QString chosen = SongFolder() + "/chosen.mid";
+  std::vector<bool> openAfterRefusal;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    const auto refuse = [&] {
+      static_cast<QDialog*>(dialog)->accept();  // as the dialog's Save button
+      openAfterRefusal.push_back(dialog->isVisible() && dialog->result() != QDialog::Accepted);
+    };
+    auto* nameEdit = dialog->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(nameEdit, nullptr);
+    nameEdit->setText(missing);  // as typed
+    refuse();
+    dialog->selectFile(locked);
+    refuse();
+    dialog->selectFile(chosen);
+    static_cast<QDialog*>(dialog)->accept();
+    if (dialog->isVisible()) {
+      ADD_FAILURE() << "the dialog refused " << dialog->selectedFiles().value(0).toStdString();
+      dialog->reject();
+    }
+  });
+  EXPECT_TRUE(Main().PM_FileSaveAsClick());
+
+  EXPECT_EQ(openAfterRefusal, std::vector<bool>({true, true}));
+  ASSERT_EQ(notes_.Messages.size(), 2u);
+  EXPECT_EQ(notes_.Messages[0].Text, SaveTargetRefusal(missing));
+  EXPECT_EQ(notes_.Messages[1].Text, SaveTargetRefusal(locked));
+  for (const TMessage& message : notes_.Messages) {
+    EXPECT_EQ(message.Caption, " Datei speichern");
+    EXPECT_EQ(message.Icon, TMsgIcon::Warning);
+  }
+  EXPECT_FALSE(QFileInfo::exists(SongFolder() + "/gone"));
+  EXPECT_EQ(ReadTestFile(locked), "old");
+  EXPECT_EQ(ModeOf(locked), mode_t(0440));
+  EXPECT_EQ(Main().MidiFileName, chosen);
+  ExpectReloadsTheSameSong(chosen, 1);
 }
 
 TEST_F(SaveSong, SaveWritesTheLoadedFileInItsFormatWithoutADialog) {
