@@ -22,6 +22,7 @@
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/QtPrinters.h"
+#include "support/SmfBuilder.h"
 
 namespace {
 
@@ -295,4 +296,34 @@ TEST(ChordSheetForm, WithoutChordsEachLyricLineGetsABlankChordLine) {
   QTest::keyClicks(form.Memo, "Dm");
   form.Btn_Save->click();
   EXPECT_EQ(ChordsOf(song), QStringList{"Dm@11520"});
+}
+
+// Two chords a syllable: the lyric line keeps the blanks that hold each
+// syllable's first chord over it, the guard keeps it, and OK reads it.
+TEST(ChordSheetForm, DenseChordsKeepTheirColumnsAndTakeEdits) {
+  TLanguageScope english(QStringLiteral("Englisch"));
+  TSmfFile file(0, 480);
+  TSmfTrack& track = file.AddTrack();
+  track.At(0).Tempo(500000).TimeSig(4, 2).Lyric("Song\r").NoteOn(0, 60, 90);
+  track.At(1920).XFChord(0x31, 0).Lyric("Oh ").At(2160).XFChord(0x35, 0);
+  track.At(2880).XFChord(0x31, 0).Lyric("Oh ").At(3120).XFChord(0x35, 0);
+  track.At(3840).XFChord(0x31, 0).Lyric("Oh\r").At(5760).Lyric("Oh ").At(6240).Lyric("yeah");
+  track.At(7680).NoteOff(0, 60).End();
+  TSongModel song;
+  song.LoadSongData(file.Bytes(), QStringLiteral("dense.mid"));
+  TPlayerHost host(song);
+  TXFChordsForm form(song, host);
+  form.OpenChordSheet();
+  TPlusMemo& memo = *form.Memo;
+  EXPECT_EQ(memo.Lines(), (QStringList{" ", "[Song]", " C G C G C ", "[Oh  Oh  Oh]", " ", "[Oh yeah]"}));
+  memo.SetCaret(3, 3);
+  QTest::keyClicks(&memo, "x");
+  EXPECT_EQ(memo.LineText(3), "[Oh  Oh  Oh]");
+  memo.SetCaret(2, 6);  // behind the C over the second 'Oh'
+  QTest::keyClick(&memo, Qt::Key_Backspace);
+  QTest::keyClicks(&memo, "F");
+  memo.SetCaret(2, 10);
+  QTest::keyClicks(&memo, "m");
+  form.Btn_Save->click();
+  EXPECT_EQ(ChordsOf(song), (QStringList{"C@1920", "G@2160", "F@2880", "G@3120", "Cm@3840"}));
 }
