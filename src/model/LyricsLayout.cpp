@@ -229,10 +229,18 @@ void AssignChord(AHyphenArr& list, std::size_t target, const QString& name) {
   entry.Text = (lineStart ? stars : u' ' + stars) + u' ';
 }
 
-void AssignChords(AHyphenArr& list, const AHyphenArr& chords, std::int64_t a, const TSongModel& song) {
+// Gives the number of chords over each entry.
+std::vector<std::int32_t> AssignChords(AHyphenArr& list, const AHyphenArr& chords, std::int64_t a,
+                                       const TSongModel& song) {
   const TNearestSyllable nearest(list, song.MaxSongPosition);
-  for (const THyphenArr& chord : chords)
-    if (const auto target = nearest.At(chord.SongPosition + a)) AssignChord(list, *target, chord.Chord);
+  std::vector<std::int32_t> counts(list.size());
+  for (const THyphenArr& chord : chords) {
+    const auto target = nearest.At(chord.SongPosition + a);
+    if (!target) continue;
+    AssignChord(list, *target, chord.Chord);
+    ++counts[*target];
+  }
+  return counts;
 }
 
 // Entries 0 .. count - 1 of the list as the song's new syllables, with the
@@ -295,10 +303,49 @@ AHyphens FinishedDisplay(AHyphens entries, const TSongModel& song) {
   return display;
 }
 
-// The lyric lines of the view become the plain lines, as far as both reach.
-void ShowPlainLyricLines(QStringList& viewLines, const QStringList& plainLines) {
-  for (qsizetype i = 0; i < plainLines.size() && 2 * i + 1 < viewLines.size(); ++i)
-    viewLines[2 * i + 1] = plainLines[i];
+// One lyric line of the view, gathered entry by entry: the texts the plain line
+// holds, the same with the layout's widening and with blanks for the entries
+// the plain line lacks, and whether the chords need the second.
+class TLaidOutLyric {
+ public:
+  // Where the plain line would start an entry in another column than the
+  // layout did, a chord over it would move.
+  void Add(const QString& text, const TLyricPiece& piece, std::int32_t chords, bool inPlainLine) {
+    if (chords > 1) denser_ = true;
+    if (!inPlainLine) {
+      behind_ += QString(text.size(), u' ');
+      if (chords > 0) chordWithoutSyllable_ = true;
+    } else {
+      // A chord without a syllable would stand over this one.
+      if (chordWithoutSyllable_) denser_ = movesChords_ = true;
+      if (chords > 0 && plain_.size() != piece.Column) movesChords_ = true;
+      padded_ += behind_ + text;
+      behind_.clear();
+      plain_ += text;
+    }
+    behind_ += QString(piece.Widening, u' ');
+  }
+  // The plain line, with the padding kept where it keeps the chords over their
+  // syllables. A blank the layout gave the last syllable to end the line with
+  // a placeholder is no part of it.
+  QString Shown(const QString& plainLine) const {
+    if (!denser_ || !movesChords_ || !plain_.startsWith(plainLine)) return plainLine;
+    const QStringView added = QStringView(plain_).sliced(plainLine.size());
+    if (std::any_of(added.begin(), added.end(), [](QChar c) { return c != u' '; })) return plainLine;
+    return padded_.left(padded_.size() - added.size());
+  }
+
+ private:
+  QString plain_;   // the texts of the entries in the plain line
+  QString padded_;  // the line laid out up to the end of its last of them
+  QString behind_;  // what the layout put behind that end so far
+  bool chordWithoutSyllable_ = false;
+  bool denser_ = false;
+  bool movesChords_ = false;
+};
+
+// A line feed inside a syllable never shows in the view.
+void RemoveLineFeeds(QStringList& viewLines) {
   for (QString& line : viewLines) line.remove(QLatin1Char('\n'));
 }
 
@@ -468,6 +515,7 @@ std::optional<std::size_t> TNearestSyllable::At(std::int64_t tick) const {
 TChordView BuildChordView(const AHyphenArr& entries, std::size_t count) {
   TChordView view;
   view.Places.resize(count);
+  view.Pieces.resize(count);
   AHyphens& display = view.Display;
   QString chordLine, lyricLine;
   std::optional<std::size_t> chordItem;
@@ -498,6 +546,7 @@ TChordView BuildChordView(const AHyphenArr& entries, std::size_t count) {
     // A bar line right after a word stands apart from it in the display entry.
     if (!lyricLine.isEmpty() && !lyricLine.endsWith(u' ') && entry.Text.startsWith(u'|'))
       display.back().Text += u' ';
+    TLyricPiece& piece = view.Pieces[k].emplace(TLyricPiece{pair, std::int32_t(lyricLine.size()), 0});
     lyricLine += entry.Text;
     display.push_back(DisplayEntry(orgIndex, entry.SongPosition, entry.Text));
     // Each chord starts over its syllable unless the chords before reach further;
@@ -508,11 +557,23 @@ TChordView BuildChordView(const AHyphenArr& entries, std::size_t count) {
       const QString widening(chordLine.size() - lyricLine.size() + 1, u' ');
       lyricLine += widening;
       display.back().Text += widening;
+      piece.Widening = std::int32_t(widening.size());
     }
   }
   if (chordItem && !isBlankLine(chordLine)) display[*chordItem].Text = chordLine;
   if (!lyricLine.isEmpty()) AppendPair(view.Lines, chordLine, lyricLine);
   return view;
+}
+
+void ShowLyricLines(TChordView& view, const AHyphenArr& entries, const std::vector<std::int32_t>& chordCounts,
+                    const QStringList& plainLines, const std::function<bool(const THyphenArr&)>& inPlainLines) {
+  std::vector<TLaidOutLyric> lyrics(std::size_t(view.Lines.size() / 2));
+  for (std::size_t k = 0; k < view.Pieces.size(); ++k)
+    if (const auto& piece = view.Pieces[k])
+      lyrics.at(std::size_t(piece->Pair))
+          .Add(entries[k].Text, *piece, chordCounts.at(k), inPlainLines(entries[k]));
+  for (qsizetype i = 0; i < plainLines.size() && std::size_t(i) < lyrics.size(); ++i)
+    view.Lines[2 * i + 1] = lyrics[std::size_t(i)].Shown(plainLines[i]);
 }
 
 TLyricsLayout LayOutLyricsWithChords(const TSongModel& song) {
@@ -531,7 +592,7 @@ TLyricsLayout LayOutLyricsWithChords(const TSongModel& song) {
     DropDoubleLineBreaks(list);
   }
   SpaceLineBreaks(list);
-  AssignChords(list, chords, a, song);
+  const std::vector<std::int32_t> chordCounts = AssignChords(list, chords, a, song);
   // What the next opening of the saved song reads, and shows the same: the
   // placeholders and the last syllable before the closing line break end
   // their line without a blank.
@@ -546,8 +607,9 @@ TLyricsLayout LayOutLyricsWithChords(const TSongModel& song) {
   layout.SyllableCount = Narrow(std::int64_t(written));
   layout.PlainLines = TextLines(JoinedSyllables(layout.Syllables, layout.SyllableCount));
   TChordView view = BuildChordView(list, shown);
+  ShowLyricLines(view, list, chordCounts, layout.PlainLines, [](const THyphenArr&) { return true; });
   layout.ViewLines = std::move(view.Lines);
-  ShowPlainLyricLines(layout.ViewLines, layout.PlainLines);
+  RemoveLineFeeds(layout.ViewLines);
   layout.Display = FinishedDisplay(std::move(view.Display), song);
   layout.DisplayCount = Narrow(std::int64_t(layout.Display.size()) - 1);
   return layout;

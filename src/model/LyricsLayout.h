@@ -126,13 +126,33 @@ struct TChordPlace {
   std::int32_t Column = 0;  // in the chord line
   bool operator==(const TChordPlace&) const = default;
 };
+// Where an entry's text stands in its lyric line, and the blanks the line was
+// widened by behind it so that the next word starts behind the chords before.
+struct TLyricPiece {
+  std::int32_t Pair = 0;
+  std::int32_t Column = 0;
+  std::int32_t Widening = 0;
+};
 struct TChordView {
   QStringList Lines;
   AHyphens Display;
   // Per entry: where its chord text starts; none for an entry without one.
   std::vector<std::optional<TChordPlace>> Places;
+  // Per entry: where its text stands; none for a line break or an empty text.
+  std::vector<std::optional<TLyricPiece>> Pieces;
 };
 TChordView BuildChordView(const AHyphenArr& entries, std::size_t count);
+
+// The lyric lines of a view become the plain lines, pair k plain line k as far
+// as both reach, except where chords stand denser than syllables: in a line
+// where an entry carries two chords or more, or a chord stands on an entry the
+// plain line has not, and the plain line would move an entry with a chord off
+// the column it was laid out in, the lyric line is the plain line with the
+// widening blanks kept and the entries it has not as blanks, up to the end of
+// its last syllable. `chordCounts` per entry; `inPlainLines` tells the entries
+// the plain lines hold.
+void ShowLyricLines(TChordView& view, const AHyphenArr& entries, const std::vector<std::int32_t>& chordCounts,
+                    const QStringList& plainLines, const std::function<bool(const THyphenArr&)>& inPlainLines);
 
 // Everything one layout gives; the song takes it as a whole.
 struct TLyricsLayout {

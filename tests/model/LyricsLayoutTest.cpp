@@ -103,6 +103,51 @@ TEST(LyricsLayout, ALongChordNameWidensTheLineAfterItsWord) {
   EXPECT_EQ(song.dHyphenArray.at(0).Text, "Ebm7b5 G    ");
 }
 
+TEST(LyricsLayout, ChordsDenserThanSyllablesKeepTheWideningThatHoldsThemOverTheirSyllables) {
+  struct TCase {
+    const char* What;
+    std::vector<THandSyllable> Syllables;
+    std::vector<TChordAt> Chords;
+    QStringList View;
+  };
+  const std::vector<TCase> cases{
+      {"two chords a syllable",
+       {{1920, "Oh "}, {2880, "Oh "}, {3840, "Oh"}, {3844, "\r"}},
+       {{"C", 1920}, {"G", 2160}, {"C", 2880}, {"G", 3120}, {"C", 3840}},
+       {"C G C G C ", "Oh  Oh  Oh"}},
+      {"a chord a beat over one word a bar",
+       {{1920, "Love "}, {3840, "me "}, {5760, "ten"}, {6720, "der"}, {6724, "\r"}},
+       {{"C", 1920}, {"Em", 2400}, {"Am", 2880}, {"F", 3360}, {"G", 3840}, {"C", 4320}, {"G7", 5280}, {"C", 5760}},
+       {"C Em Am F G C G7 C  ", "Love    me    tender"}},
+      {"Hallelujah, two chords a syllable",
+       {{1920, "Hal"}, {2880, "le"}, {3840, "lu"}, {4800, "jah "}, {5760, "Hal"}, {6720, "le"}, {6724, "\r"}},
+       {{"Gsus4", 1920}, {"G", 2400}, {"C", 3840}, {"D", 4800}, {"Gsus4", 5760}, {"G", 6240}},
+       {"Gsus4 G C D Gsus4 G", "Hallelujah  Halle"}},
+      {"two chords on one syllable, nothing behind them moves",
+       {{1920, "Oh "}, {2880, "yeah"}, {2884, "\r"}},
+       {{"C", 1920}, {"G", 2160}},
+       {"C G     ", "Oh yeah"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TSongModel song;
+    BuildSong(song, 9599, c.Syllables, c.Chords);
+    song.LayOutLyricsView();
+    EXPECT_EQ(song.LyricsViewLines, c.View);
+    QString plain;
+    for (const THandSyllable& syllable : c.Syllables)
+      if (syllable.Text != CR) plain += syllable.Text;
+    EXPECT_EQ(song.HyphensOnlyMemo, QStringList{plain});
+    // The highlight walks the display entries over the view line: a widened
+    // line holds their texts.
+    if (c.View[1] == plain) continue;
+    QString shown;
+    for (std::int32_t i = 2; i < song.dHyphenArrayElements && song.dHyphenArray[std::size_t(i)].Text != CR; ++i)
+      shown += song.dHyphenArray[std::size_t(i)].Text;
+    EXPECT_EQ(shown, c.View[1]);
+  }
+}
+
 TEST(LyricsLayout, AChordInAGapBetweenLinesGetsAPlaceholderLineOfItsOwn) {
   TSongModel song;
   BuildSong(song, 15359,

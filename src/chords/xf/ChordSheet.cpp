@@ -102,10 +102,19 @@ std::vector<std::optional<TChordTarget>> AssignChords(AHyphenArr& list, const AH
   return targets;
 }
 
-// The lines in the sheet's form, each lyric line the song's own where it has one.
-QStringList SheetLines(QStringList lines, const QStringList& plainLines, TSheetForm form) {
-  for (qsizetype i = 1; i < lines.size(); i += 2)
-    if (i / 2 < plainLines.size()) lines[i] = plainLines[i / 2];
+std::vector<std::int32_t> ChordCounts(const std::vector<std::optional<TChordTarget>>& targets, std::size_t entries) {
+  std::vector<std::int32_t> counts(entries);
+  for (const auto& target : targets)
+    if (target) ++counts.at(target->Entry);
+  return counts;
+}
+
+// The sheet's layout moves no syllable: an entry without an undo position is
+// one it added, a placeholder.
+bool IsSongSyllable(const THyphenArr& entry) { return entry.UndoSongPosition.has_value(); }
+
+// The lines in the sheet's form.
+QStringList SheetLines(QStringList lines, TSheetForm form) {
   if (form == TSheetForm::Preview) return lines;
   for (qsizetype i = 0; i < lines.size(); ++i)
     lines[i] = i % 2 == 0 ? u' ' + lines[i] : u'[' + lines[i] + u']';
@@ -122,12 +131,14 @@ TChordSheet LayOutChordSheet(const TSongModel& song, AHyphenArr chords, TSheetFo
   list = InsertPlaceholders(std::move(list), chords, a, song);
   MovePlaceholdersBeforeLineBreaks(list);
   const auto targets = AssignChords(list, chords, a, song);
-  const TChordView view = BuildChordView(list, list.size() - 1);
+  TChordView view = BuildChordView(list, list.size() - 1);
   for (std::size_t i = 0; i < targets.size(); ++i)
     if (targets[i])
       if (const auto& place = view.Places.at(targets[i]->Entry))
         sheet.Placements[i] = TChordPlace{place->Pair, place->Column + targets[i]->Offset};
-  sheet.Lines = SheetLines(view.Lines, song.HyphensOnlyMemo, form);
+  // Each lyric line the song's own where it has one, padded where chords need it.
+  ShowLyricLines(view, list, ChordCounts(targets, list.size()), song.HyphensOnlyMemo, IsSongSyllable);
+  sheet.Lines = SheetLines(std::move(view.Lines), form);
   return sheet;
 }
 

@@ -2,7 +2,10 @@
 // The chord sheets of the chord import's preview and of the XF chord editor:
 // for every lyric line a chord line whose names stand in the columns where
 // their syllables begin, then the lyric line. A chord in a long instrumental
-// gap gets a placeholder syllable of asterisks at the end of the line before.
+// gap gets a placeholder syllable of asterisks at the end of the line before,
+// or where it falls inside a line. The lyric lines are the song's own; where
+// chords stand denser than syllables they keep the blanks (and blanks for the
+// asterisks) that hold each chord over its syllable.
 // The lines are built by the lyrics view's layout pieces; the syllable list is
 // left as it is. The windows clear the beat-lyric marks, fill their memo and
 // scroll it.

@@ -38,28 +38,66 @@ QString LineText(const TSongModel& song, TSheetLine line) {
   return text;
 }
 
-// The lyric line of the sheet without its brackets, when it reads as the line
-// of syllables.
-std::optional<QString> MatchingLyric(const TSongModel& song, const std::optional<TSheetLine>& line,
-                                     const QString& lyricLine) {
+// Where each syllable of a line starts in a lyric text, and behind them where
+// the text ends.
+using TSyllableStarts = std::vector<qsizetype>;
+
+// The lengths of the runs of blanks from each character of a text on.
+std::vector<qsizetype> BlankRuns(const QString& text) {
+  std::vector<qsizetype> runs(std::size_t(text.size()) + 1);
+  for (qsizetype i = text.size() - 1; i >= 0; --i)
+    runs[std::size_t(i)] = text[i] == u' ' ? runs[std::size_t(i) + 1] + 1 : 0;
+  return runs;
+}
+
+// The starts of the syllables in a lyric text that reads as them: their texts
+// in order, with blanks the sheet may have put behind a syllable to keep the
+// chords over their syllables. Those blanks belong to the syllable before them.
+std::optional<TSyllableStarts> ReadSyllableStarts(const TSongModel& song, TSheetLine line, const QString& lyric) {
+  const QString plain = LineText(song, line);
+  const std::vector<qsizetype> plainBlanks = BlankRuns(plain), lyricBlanks = BlankRuns(lyric);
+  TSyllableStarts starts;
+  qsizetype at = 0, plainAt = 0;
+  for (std::int32_t k = line.First; k < line.Break; ++k) {
+    if (k > line.First) at += std::max<qsizetype>(0, lyricBlanks[std::size_t(at)] - plainBlanks[std::size_t(plainAt)]);
+    const QString& text = song.HyphenArray[std::size_t(k)].Text;
+    if (!QStringView(lyric).sliced(at).startsWith(text)) return std::nullopt;
+    starts.push_back(at);
+    at += text.size();
+    plainAt += text.size();
+  }
+  if (at != lyric.size()) return std::nullopt;
+  starts.push_back(at);
+  return starts;
+}
+
+// A pair of the sheet whose chords the user may have changed.
+struct TEditablePair {
+  TSheetLine Line;
+  QString Lyric;  // without its brackets
+  TSyllableStarts Starts;
+};
+
+// The pair when its lyric line reads as the line of syllables.
+std::optional<TEditablePair> MatchingPair(const TSongModel& song, const std::optional<TSheetLine>& line,
+                                          const QString& lyricLine) {
   if (!line || lyricLine.size() < 2 || !lyricLine.startsWith(u'[') || !lyricLine.endsWith(u']'))
     return std::nullopt;
   QString lyric = lyricLine.mid(1, lyricLine.size() - 2);
-  if (lyric != LineText(song, *line)) return std::nullopt;
-  return lyric;
+  std::optional<TSyllableStarts> starts = ReadSyllableStarts(song, *line, lyric);
+  if (!starts) return std::nullopt;
+  return TEditablePair{*line, std::move(lyric), std::move(*starts)};
 }
 
 // The syllable a column of the lyric text picks; none at or behind its end.
-std::optional<std::int32_t> SyllableAtColumn(const TSongModel& song, TSheetLine line, qsizetype lyricLength,
-                                             qsizetype column) {
-  if (column >= lyricLength) return std::nullopt;
+std::optional<std::int32_t> SyllableAtColumn(TSheetLine line, const TSyllableStarts& starts, qsizetype column) {
+  if (column >= starts.back()) return std::nullopt;
   if (column == 0) return line.First;
-  qsizetype accumulated = 0;
-  for (std::int32_t k = line.First; k < line.Break; ++k) {
-    const qsizetype length = song.HyphenArray[std::size_t(k)].Text.size();
-    accumulated += length;
-    if (accumulated == column) return k + 1;
-    if (accumulated > column) return accumulated - column < length / 2 ? k + 1 : k;
+  for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+    const std::int32_t k = line.First + std::int32_t(i);
+    const qsizetype end = starts[i + 1], length = end - starts[i];
+    if (end == column) return k + 1;
+    if (end > column) return end - column < length / 2 ? k + 1 : k;
   }
   return std::nullopt;
 }
@@ -82,12 +120,6 @@ std::int32_t ClampedTick(std::int64_t tick) {
                                                std::numeric_limits<std::int32_t>::max()));
 }
 
-// A pair of the sheet whose chords the user may have changed.
-struct TEditablePair {
-  TSheetLine Line;
-  QString Lyric;
-};
-
 // Per pair: the line of syllables it edits, none for a read-only pair.
 std::vector<std::optional<TEditablePair>> EditablePairs(const TSongModel& song, const QStringList& lines) {
   std::vector<std::optional<TEditablePair>> pairs;
@@ -95,10 +127,32 @@ std::vector<std::optional<TEditablePair>> EditablePairs(const TSongModel& song, 
   for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
     const std::optional<TSheetLine> line = NextSheetLine(song, next);
     if (line) next = line->Break + 1;
-    const std::optional<QString> lyric = MatchingLyric(song, line, lines[i + 1]);
-    pairs.push_back(lyric ? std::optional(TEditablePair{*line, *lyric}) : std::nullopt);
+    pairs.push_back(MatchingPair(song, line, lines[i + 1]));
   }
   return pairs;
+}
+
+std::vector<TSheetToken> TimedTokens(const TSongModel& song, const QString& chordLine, TSheetLine line,
+                                     const TSyllableStarts& starts) {
+  std::vector<TSheetToken> tokens = Words(chordLine);
+  // The tokens at or behind the line's end: the first of them fixes the step.
+  std::optional<std::int64_t> step;
+  std::int64_t behind = 0;
+  const std::int64_t last = EntryTick(song, line.Break - 1);
+  const bool lastLine = line.Break >= SyllableCount(song) - 1;
+  const std::int64_t next = lastLine ? song.MaxSongPosition : EntryTick(song, line.Break + 1);
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    TSheetToken& token = tokens[i];
+    if (const auto syllable = SyllableAtColumn(line, starts, token.Column)) {
+      token.Tick = EntryTick(song, *syllable);
+    } else {
+      if (!step)
+        step = std::min<std::int64_t>((next - last) / std::int64_t(tokens.size() - i),
+                                      2 * std::int64_t(song.SourceTimeBase));
+      token.Tick = ClampedTick(last + ++behind * *step);
+    }
+  }
+  return tokens;
 }
 
 // A chord the user can see and move: it has a place and a name.
@@ -107,9 +161,9 @@ bool Editable(const TShownChord& chord) { return chord.Place && !chord.Entry.Cho
 // The tokens of one edited pair matched with the chords shown in it: a token
 // standing over the same syllable as the next shown chord keeps its tick, and
 // its bytes when its name is unchanged.
-AXFArrayRec PairEntries(const TSongModel& song, const TEditablePair& pair, const std::vector<TSheetToken>& tokens,
+AXFArrayRec PairEntries(const TEditablePair& pair, const std::vector<TSheetToken>& tokens,
                         const std::vector<QByteArray>& bytes, const std::vector<const TShownChord*>& shown) {
-  const auto slot = [&](qsizetype column) { return SyllableAtColumn(song, pair.Line, pair.Lyric.size(), column); };
+  const auto slot = [&](qsizetype column) { return SyllableAtColumn(pair.Line, pair.Starts, column); };
   AXFArrayRec entries;
   std::size_t nextShown = 0;
   for (std::size_t t = 0; t < tokens.size(); ++t) {
@@ -150,25 +204,9 @@ std::vector<bool> ReadOnlyPairs(const TSongModel& song, const QStringList& lines
 
 std::vector<TSheetToken> ParseChordLine(const TSongModel& song, const QString& chordLine, const QString& lyric,
                                         TSheetLine line) {
-  std::vector<TSheetToken> tokens = Words(chordLine);
-  // The tokens at or behind the line's end: the first of them fixes the step.
-  std::optional<std::int64_t> step;
-  std::int64_t behind = 0;
-  const std::int64_t last = EntryTick(song, line.Break - 1);
-  const bool lastLine = line.Break >= SyllableCount(song) - 1;
-  const std::int64_t next = lastLine ? song.MaxSongPosition : EntryTick(song, line.Break + 1);
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    TSheetToken& token = tokens[i];
-    if (const auto syllable = SyllableAtColumn(song, line, lyric.size(), token.Column)) {
-      token.Tick = EntryTick(song, *syllable);
-    } else {
-      if (!step)
-        step = std::min<std::int64_t>((next - last) / std::int64_t(tokens.size() - i),
-                                      2 * std::int64_t(song.SourceTimeBase));
-      token.Tick = ClampedTick(last + ++behind * *step);
-    }
-  }
-  return tokens;
+  const std::optional<TSyllableStarts> starts = ReadSyllableStarts(song, line, lyric);
+  if (!starts) return {};
+  return TimedTokens(song, chordLine, line, *starts);
 }
 
 TChordSheetReading ReadChordSheet(const TSongModel& song, const TShownSheet& shown, const QStringList& lines) {
@@ -181,7 +219,7 @@ TChordSheetReading ReadChordSheet(const TSongModel& song, const TShownSheet& sho
   for (std::size_t p = 0; p < pairs.size(); ++p) {
     if (!pairs[p]) continue;
     const QString chordLine = lines[qsizetype(2 * p)].mid(1);
-    const std::vector<TSheetToken> tokens = ParseChordLine(song, chordLine, pairs[p]->Lyric, pairs[p]->Line);
+    const std::vector<TSheetToken> tokens = TimedTokens(song, chordLine, pairs[p]->Line, pairs[p]->Starts);
     std::vector<QByteArray> bytes(tokens.size());
     for (std::size_t t = 0; t < tokens.size(); ++t) {
       if (ChordToXFMeta(tokens[t].Text, song.Configuration.UseGermanChords, bytes[t])) continue;
@@ -192,7 +230,7 @@ TChordSheetReading ReadChordSheet(const TSongModel& song, const TShownSheet& sho
     std::vector<const TShownChord*> inPair;
     for (const TShownChord& chord : shown.Chords)
       if (Editable(chord) && std::size_t(chord.Place->Pair) == p) inPair.push_back(&chord);
-    for (TXFArrayRec& entry : PairEntries(song, *pairs[p], tokens, bytes, inPair))
+    for (TXFArrayRec& entry : PairEntries(*pairs[p], tokens, bytes, inPair))
       reading.Entries.push_back(std::move(entry));
   }
   // What the user could not change stays: chords the sheet does not show and

@@ -34,7 +34,8 @@ struct TShownSheet {
 TShownSheet EditorChordSheet(const TSongModel& song);
 
 // Per pair of the lines: its lyric line does not read as the song's syllables
-// of that line (or there are none), so its chord line stays as it is too.
+// of that line (their texts, blanks kept behind a syllable allowed; or there
+// are none), so its chord line stays as it is too.
 std::vector<bool> ReadOnlyPairs(const TSongModel& song, const QStringList& lines);
 
 // One chord of a chord line: its text, its column in the line (the leading
@@ -53,12 +54,15 @@ struct TSheetLine {
 };
 
 // The chords of a chord line (without its leading blank) over a line of
-// syllables whose text is `lyric`: split at blanks, the layout's "|" marks left
-// out, each token timed by its column. Column 0 gives the line's first
-// syllable; a column inside a syllable that syllable, or the next when fewer
-// than half its characters stand at or after the column; the tokens at or
-// behind the line's end share the way to the next line's first syllable, each
-// step at most two beats. None when the line holds no chord.
+// syllables shown as `lyric`: split at blanks, the layout's "|" marks left
+// out, each token timed by its column. The lyric shows the syllables' texts,
+// with the blanks the sheet may keep behind a syllable so that the chords
+// stand where their syllables start; those count to the syllable before them.
+// Column 0 gives the line's first syllable; a column inside a syllable that
+// syllable, or the next when fewer than half its characters stand at or after
+// the column; the tokens at or behind the line's end share the way to the next
+// line's first syllable, each step at most two beats. None when the line holds
+// no chord or the lyric does not show the syllables.
 std::vector<TSheetToken> ParseChordLine(const TSongModel& song, const QString& chordLine, const QString& lyric,
                                         TSheetLine line);
 

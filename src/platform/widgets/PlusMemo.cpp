@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
@@ -178,20 +179,34 @@ void TPlusMemo::insertFromMimeData(const QMimeData* source) {
   insertPlainText(text.left(text.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")))));
 }
 
-void TPlusMemo::SetDropsAllowed(bool allowed) { dropsAllowed_ = allowed; }
+void TPlusMemo::SetDragAndDrop(bool allowed) { dragAndDrop_ = allowed; }
+
+// A press outside the selection never starts a drag; inside it the selection
+// goes first, so that the press places the caret as it does elsewhere.
+void TPlusMemo::mousePressEvent(QMouseEvent* event) {
+  QTextCursor selection = textCursor();
+  if (!dragAndDrop_ && event->button() == Qt::LeftButton && selection.hasSelection()) {
+    const int at = cursorForPosition(event->position().toPoint()).position();
+    if (at >= selection.selectionStart() && at <= selection.selectionEnd()) {
+      selection.clearSelection();
+      setTextCursor(selection);
+    }
+  }
+  QPlainTextEdit::mousePressEvent(event);
+}
 
 void TPlusMemo::dragEnterEvent(QDragEnterEvent* event) {
-  if (dropsAllowed_) QPlainTextEdit::dragEnterEvent(event);
+  if (dragAndDrop_) QPlainTextEdit::dragEnterEvent(event);
   else event->ignore();
 }
 
 void TPlusMemo::dragMoveEvent(QDragMoveEvent* event) {
-  if (dropsAllowed_) QPlainTextEdit::dragMoveEvent(event);
+  if (dragAndDrop_) QPlainTextEdit::dragMoveEvent(event);
   else event->ignore();
 }
 
 void TPlusMemo::dropEvent(QDropEvent* event) {
-  if (dropsAllowed_) QPlainTextEdit::dropEvent(event);
+  if (dragAndDrop_) QPlainTextEdit::dropEvent(event);
   else event->ignore();
 }
 

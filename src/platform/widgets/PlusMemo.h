@@ -60,8 +60,9 @@ class TPlusMemo : public QPlainTextEdit {
   void SetCaretReadOnly(bool readOnly);
   // A paste inserts the clipboard's text up to its first line break.
   void SetSingleLinePaste(bool singleLine);
-  // Nothing dropped on the memo is taken.
-  void SetDropsAllowed(bool allowed);
+  // Off: nothing dropped on the memo is taken, and pressing the mouse on the
+  // selection starts a new one where a drag of the selected text would start.
+  void SetDragAndDrop(bool allowed);
   // Text between the start key and the stop key, both included, drawn black
   // on light grey; none after ClearStartStopKeys.
   void SetStartStopKeys(QChar start, QChar stop);
@@ -71,6 +72,7 @@ class TPlusMemo : public QPlainTextEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void changeEvent(QEvent* event) override;
   void insertFromMimeData(const QMimeData* source) override;
+  void mousePressEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -82,5 +84,5 @@ class TPlusMemo : public QPlainTextEdit {
   QPointer<QMenu> popupMenu_;
   QPointer<QSyntaxHighlighter> startStopKeys_;
   bool singleLinePaste_ = false;
-  bool dropsAllowed_ = true;
+  bool dragAndDrop_ = true;
 };

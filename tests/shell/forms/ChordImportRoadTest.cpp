@@ -136,6 +136,7 @@ TEST_F(ChordImportRoad, ALoadAndEveryChangeOfPitchDiscardTheResult) {
     ASSERT_EQ(Import().XFNewArrayElements, 5) << road.name;
     road.change();
     EXPECT_EQ(Import().Tag, 0) << road.name;
+    EXPECT_EQ(Import().L_Message->text(), "-") << road.name;  // no count of the chords found before
     EXPECT_FALSE(Main().ChordImportPending) << road.name;
     notes_.Messages.clear();
     Import().Btn_Save->click();

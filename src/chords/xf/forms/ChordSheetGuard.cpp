@@ -18,7 +18,6 @@ void TChordSheetGuard::Start(std::vector<bool> readOnlyPairs) {
   active_ = true;
   memo_.setUndoRedoEnabled(false);
   memo_.SetSingleLinePaste(true);
-  memo_.SetDropsAllowed(false);
   FollowCaret();
 }
 
@@ -27,7 +26,6 @@ void TChordSheetGuard::Stop() {
   memo_.SetCaretReadOnly(false);
   memo_.setUndoRedoEnabled(true);
   memo_.SetSingleLinePaste(false);
-  memo_.SetDropsAllowed(true);
 }
 
 bool TChordSheetGuard::Protected(int line) const {

@@ -36,6 +36,8 @@ constexpr int kMemoFontPixels = 13;
 constexpr int kDrumChannel = 9;  // its bass button is never shown
 // The pause after writing, before the lyrics view is rebuilt.
 constexpr std::int32_t kPauseAfterSaveMs = 300;
+// The count label before the song's chords were counted.
+const QString kNoCount = QStringLiteral("-");
 
 // A check box that reports a mouse release after Qt has toggled it; a toggle
 // by keyboard reports nothing.
@@ -136,7 +138,7 @@ void TImportChordsForm::BuildControls() {
   Btn_Cancel = button("Btn_Cancel", "Abbrechen", 500, 397);
   Btn_Save = button("Btn_Save", "Übernehmen", 590, 397);
   // The count of chords found, right-aligned under the Import button.
-  L_Message = new QLabel(QStringLiteral("-"), this);
+  L_Message = new QLabel(kNoCount, this);
   L_Message->setObjectName(QStringLiteral("L_Message"));
   L_Message->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   place(L_Message, 532, 342, 138, 13);
@@ -317,6 +319,7 @@ void TImportChordsForm::reject() { Btn_CancelClick(); }
 void TImportChordsForm::ResetForNewSong() {
   ShowChannelNumbers();
   Memo->Clear();
+  L_Message->setText(kNoCount);
   Tag = 0;
   XFNewArray.clear();
   XFNewArrayElements = 0;

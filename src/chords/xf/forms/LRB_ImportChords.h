@@ -34,8 +34,8 @@ class TImportChordsForm : public QDialog {
   void Open();
 
   // A new song (or none), or the song transposed: the boxes back to bare
-  // channel numbers and unchecked, the preview empty, the next Open analyses
-  // afresh, and the chords found before can never be written.
+  // channel numbers and unchecked, the preview and the count empty, the next
+  // Open analyses afresh, and the chords found before can never be written.
   void ResetForNewSong();
   // Only the preview's text goes; the chords found stay.
   void ClearPreview();

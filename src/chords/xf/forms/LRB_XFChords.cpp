@@ -18,6 +18,7 @@
 #include "chords/xf/forms/ChordSheetGuard.h"
 #include "model/SongModel.h"
 #include "platform/widgets/FormUtil.h"
+#include "platform/widgets/Hourglass.h"
 #include "platform/widgets/PlusMemo.h"
 #include "platform/widgets/Scaling.h"
 
@@ -55,6 +56,7 @@ TXFChordsForm::TXFChordsForm(TSongModel& song, IXFChordsHost& host, QWidget* par
   memoFont.setStyleHint(QFont::TypeWriter);
   memoFont.setFixedPitch(true);
   Memo->setFont(memoFont);
+  Memo->SetDragAndDrop(false);
   guard_ = new TChordSheetGuard(*Memo);
   PM_Custom = new QMenu(this);
   PM_CustomSelectAll = PM_Custom->addAction(QStringLiteral("Alles selektieren"));
@@ -120,6 +122,7 @@ void TXFChordsForm::OpenChordSheet() {
 
 // The memo is filled before the guard starts, which then keeps its lines.
 void TXFChordsForm::LayOutSheet() {
+  const THourglass hourglass;
   guard_->Stop();
   Memo->SetDisplayOnly(false);
   ClearBeatLyricMarks(song_);

@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "chords/xf/ChordSheetReading.h"
 #include "chords/xf/XFChordCommands.h"
@@ -22,6 +26,7 @@
 #include "support/ModelInvariants.h"
 #include "support/NotifyRecorder.h"
 #include "support/QtPrinters.h"
+#include "support/SmfBuilder.h"
 
 namespace {
 
@@ -48,6 +53,50 @@ class TPlayerHost : public IXFChordsHost {
  private:
   const TSongModel& song_;
 };
+
+// The drags started anywhere while it lives. A drag is told once it is made:
+// when it is added to its parent it is no more than a QObject yet.
+class TDragCounter : public QObject {
+ public:
+  TDragCounter() { qApp->installEventFilter(this); }
+  int Drags() const {
+    return int(std::ranges::count_if(added_, [](const QPointer<QObject>& child) { return qobject_cast<QDrag*>(child); }));
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::ChildAdded) added_.emplace_back(static_cast<QChildEvent*>(event)->child());
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::vector<QPointer<QObject>> added_;
+};
+
+// Text dropped on the memo from outside.
+void DropText(TPlusMemo& memo) {
+  QMimeData data;
+  data.setText(QStringLiteral("dropped\ntext"));
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(memo.viewport(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(memo.viewport(), &drop);
+}
+
+// The mouse pressed on the selection of a line's first characters and moved
+// far enough away for a drag; gives the drags started.
+int DragSelection(TPlusMemo& memo, int line) {
+  memo.SetSelLine(line);
+  memo.SetSelLength(3);
+  const TDragCounter counter;
+  QTextCursor second(memo.document()->findBlockByNumber(line));
+  second.movePosition(QTextCursor::NextCharacter);
+  const QPoint from = memo.cursorRect(second).center() + QPoint(2, 0);
+  QTest::mousePress(memo.viewport(), Qt::LeftButton, {}, from);
+  for (const int step : {5, 20, 40, 60}) QTest::mouseMove(memo.viewport(), from + QPoint(step, step));
+  QTest::mouseRelease(memo.viewport(), Qt::LeftButton, {}, from + QPoint(60, 60));
+  return counter.Drags();
+}
 
 QStringList ChordsOf(const TSongModel& song) {
   QStringList chords;
@@ -153,13 +202,9 @@ TEST_F(ChordSheetFormTest, TheGuardKeepsTheLyricLinesOnEveryRoad) {
        [](auto& t) { t.Select(2, 2, 3, 4), QTest::keyClick(&t.Memo(), Qt::Key_X, Qt::ControlModifier); }},
       {"a selection across lines, then Backspace",
        [](auto& t) { t.Select(3, 4, 2, 9), QTest::keyClick(&t.Memo(), Qt::Key_Backspace); }},
-      {"a drop",
-       [](auto& t) {
-         QMimeData data;
-         data.setText(QStringLiteral("dropped\ntext"));
-         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-         QApplication::sendEvent(t.Memo().viewport(), &drop);
-       }},
+      {"a drop", [](auto& t) { DropText(t.Memo()); }},
+      {"a drag of a chord line's selection", [](auto& t) { EXPECT_EQ(DragSelection(t.Memo(), 2), 0); }},
+      {"a drag of a lyric line's selection", [](auto& t) { EXPECT_EQ(DragSelection(t.Memo(), 3), 0); }},
       {"a change behind the keys' back",
        [](auto& t) {
          QTextCursor cursor(t.Memo().document()->findBlockByNumber(2));
@@ -176,6 +221,25 @@ TEST_F(ChordSheetFormTest, TheGuardKeepsTheLyricLinesOnEveryRoad) {
   Memo().SetCaret(2, 3);
   QTest::keyClicks(&Memo(), "F");
   EXPECT_EQ(Memo().LineText(2), " C F         ");
+}
+
+TEST_F(ChordSheetFormTest, ThePositionListTakesNoDropAndStartsNoDrag) {
+  form_.OpenChordList();
+  const QStringList list = Memo().Lines();
+  DropText(Memo());
+  EXPECT_EQ(DragSelection(Memo(), 0), 0);
+  EXPECT_EQ(Memo().Lines(), list);
+}
+
+TEST_F(ChordSheetFormTest, TheLayoutRunsUnderTheHourglass) {
+  std::optional<Qt::CursorShape> whileFilled;
+  const QObject watch;
+  QObject::connect(form_.Memo, &QPlainTextEdit::textChanged, &watch, [&] {
+    if (const QCursor* cursor = QApplication::overrideCursor()) whileFilled = cursor->shape();
+  });
+  form_.OpenChordSheet();
+  EXPECT_EQ(whileFilled, Qt::WaitCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(ChordSheetFormTest, ChordLinesTakeTypingPastingAndCutting) {
@@ -295,4 +359,34 @@ TEST(ChordSheetForm, WithoutChordsEachLyricLineGetsABlankChordLine) {
   QTest::keyClicks(form.Memo, "Dm");
   form.Btn_Save->click();
   EXPECT_EQ(ChordsOf(song), QStringList{"Dm@11520"});
+}
+
+// Two chords a syllable: the lyric line keeps the blanks that hold each
+// syllable's first chord over it, the guard keeps it, and OK reads it.
+TEST(ChordSheetForm, DenseChordsKeepTheirColumnsAndTakeEdits) {
+  TLanguageScope english(QStringLiteral("Englisch"));
+  TSmfFile file(0, 480);
+  TSmfTrack& track = file.AddTrack();
+  track.At(0).Tempo(500000).TimeSig(4, 2).Lyric("Song\r").NoteOn(0, 60, 90);
+  track.At(1920).XFChord(0x31, 0).Lyric("Oh ").At(2160).XFChord(0x35, 0);
+  track.At(2880).XFChord(0x31, 0).Lyric("Oh ").At(3120).XFChord(0x35, 0);
+  track.At(3840).XFChord(0x31, 0).Lyric("Oh\r").At(5760).Lyric("Oh ").At(6240).Lyric("yeah");
+  track.At(7680).NoteOff(0, 60).End();
+  TSongModel song;
+  song.LoadSongData(file.Bytes(), QStringLiteral("dense.mid"));
+  TPlayerHost host(song);
+  TXFChordsForm form(song, host);
+  form.OpenChordSheet();
+  TPlusMemo& memo = *form.Memo;
+  EXPECT_EQ(memo.Lines(), (QStringList{" ", "[Song]", " C G C G C ", "[Oh  Oh  Oh]", " ", "[Oh yeah]"}));
+  memo.SetCaret(3, 3);
+  QTest::keyClicks(&memo, "x");
+  EXPECT_EQ(memo.LineText(3), "[Oh  Oh  Oh]");
+  memo.SetCaret(2, 6);  // behind the C over the second 'Oh'
+  QTest::keyClick(&memo, Qt::Key_Backspace);
+  QTest::keyClicks(&memo, "F");
+  memo.SetCaret(2, 10);
+  QTest::keyClicks(&memo, "m");
+  form.Btn_Save->click();
+  EXPECT_EQ(ChordsOf(song), (QStringList{"C@1920", "G@2160", "F@2880", "G@3120", "Cm@3840"}));
 }

@@ -408,6 +408,7 @@ TEST(ImportChordsForm, TheResetStartsOverForANewSong) {
   EXPECT_EQ(w.Captions(), NumbersOnly());
   for (const QCheckBox* box : w.form.CB_MidiChannel) EXPECT_FALSE(box->isChecked());
   EXPECT_TRUE(w.form.Memo->Text().isEmpty());
+  EXPECT_EQ(w.form.L_Message->text(), "-");
   EXPECT_EQ(w.form.Tag, 0);
   EXPECT_EQ(w.form.XFNewArrayElements, 0);
   EXPECT_FALSE(w.song.ChordImportPending);
