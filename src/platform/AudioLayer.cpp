@@ -456,7 +456,7 @@ bool AudioInstrumentProcessEventRaw(TAudioHandle instrument, std::uint32_t packe
   });
 }
 
-bool AudioInstrumentProcessEventRaw(TAudioHandle instrument, const QByteArray& bytes) {
+bool AudioInstrumentProcessEventRaw(TAudioHandle instrument, QByteArrayView bytes) {
   return Guarded(false, [&] {
     const std::shared_ptr<TInstrumentChannel> channel = Lookup<TInstrumentChannel>(instrument);
     if (!channel) return false;
