@@ -1,8 +1,8 @@
 // How much of one core the software instrument needs, and how late its notes
 // are heard, for a dense song played through the SoundFonts that setup
 // installs: 15 channels of four-note chords retriggered every 250 ms, panned
-// hard left, and a claves hit (drum note 75) every 100 ms, panned hard right,
-// with reverb and chorus sends at 0.
+// hard left and quiet, and a claves hit (drum note 75) every 100 ms, panned
+// hard right, with reverb and chorus sends at 0.
 //
 // As fast as it goes: the song reaches the instrument as playback feeds it,
 // every message in the millisecond it is due, the audio rendered through the
@@ -12,7 +12,8 @@
 // In real time: the player's thread plays the song on the instrument route into
 // the test sink. Each claves onset, found in the right channel near its hit's
 // due time, is put at song time through its block's stamp and the player's
-// StartTime; its lateness is that time minus the due time. Underruns are
+// StartTime; its lateness is that time minus the due time, also given alone
+// for the hit at the song's start (late_first_ms). Underruns are
 // counted from the clock's start on. The real-time factor is the CPU of the
 // player's and the sink's threads (the process's, less the waiting main
 // thread's) per second of song.
@@ -51,7 +52,15 @@ constexpr int kChordChannels = 15;
 constexpr int kDrumChannel = 9;
 constexpr int kChordEveryMs = 250;
 constexpr int kClavesEveryMs = 100;
+// The chords load the instrument; they must not drown the claves, or the
+// onsets found are the chords' transients. FluidSynth keeps the right-hand
+// sample of a stereo pair in the middle even at pan 0, so at full volume the
+// 60-note chords are nearly as loud on the right as the claves and push the
+// mix into the output's clamp; the same outliers then show in a render
+// without any timing error.
+constexpr int kChordVolume = 32;
 constexpr int kLeadInFrames = 1808;  // 41 ms: what Play queues before the song
+constexpr double kBlockNs = 1e7;     // the sink's blocks of 10 ms
 
 struct TTimedMessage {
   int Ms;
@@ -70,7 +79,10 @@ std::vector<TTimedMessage> DenseSong() {
     song.push_back({0, Message(0xB0 | channel, 91, 0)});
     song.push_back({0, Message(0xB0 | channel, 93, 0)});
   }
-  for (int channel : chordChannels) song.push_back({0, Message(0xC0 | channel, channel * 8, 0)});
+  for (int channel : chordChannels) {
+    song.push_back({0, Message(0xB0 | channel, 7, kChordVolume)});
+    song.push_back({0, Message(0xC0 | channel, channel * 8, 0)});
+  }
   for (int ms = 0; ms < kSongSeconds * 1000; ++ms) {
     if (ms % kChordEveryMs == 0) {
       for (int channel : chordChannels) {
@@ -268,35 +280,40 @@ void BM_InstrumentInRealTime(benchmark::State& state) {
 
   const std::vector<float> right = RightChannel(wav);
   const std::map<std::uint64_t, std::int64_t> stamps = BlockStamps(wav + QStringLiteral(".blocks"));
-  // Song time and frame, through the block whose stamp or first frame comes last before.
+  // Song time and frame, through the block that was playing then or, when the
+  // output idled then and the sink wrote nothing, the first block after it.
   const auto frameAt = [&](double songMs) -> std::optional<std::size_t> {
     const double ns = (double(startMs) + songMs) * 1e6;
-    std::optional<std::size_t> frame;
     for (const auto& [first, stampNs] : stamps) {
-      if (double(stampNs) > ns) break;
-      frame = std::size_t(first + std::uint64_t((ns - double(stampNs)) * kRate / 1e9));
+      if (double(stampNs) + kBlockNs <= ns) continue;
+      const double frame = double(first) + (ns - double(stampNs)) * kRate / 1e9;
+      return frame >= 0 ? std::optional(std::size_t(frame)) : std::nullopt;
     }
-    return frame;
+    return std::nullopt;
   };
   const auto songMsAt = [&](std::size_t frame) {
     const auto& [first, stampNs] = *std::prev(stamps.upper_bound(frame));
     return double(stampNs) / 1e6 + double(frame - first) * 1000.0 / kRate - double(startMs);
   };
   std::vector<double> lateMs;
+  std::optional<double> firstLateMs;  // of the hit at the song's start
   int missed = 0;
   for (int due = 0; due < kSongSeconds * 1000; due += kClavesEveryMs) {
     const std::optional<std::size_t> dueFrame = frameAt(due);
     const std::optional<std::size_t> onset = dueFrame ? OnsetNear(right, *dueFrame) : std::nullopt;
-    if (onset)
-      lateMs.push_back(songMsAt(*onset) - due);
-    else
+    if (!onset) {
       ++missed;
+      continue;
+    }
+    lateMs.push_back(songMsAt(*onset) - due);
+    if (due == 0) firstLateMs = lateMs.back();
   }
   state.counters["real_time_factor"] = cpu / kSongSeconds;
   state.counters["late_median_ms"] = Percentile(lateMs, 0.5);
   state.counters["late_p95_ms"] = Percentile(lateMs, 0.95);
   state.counters["late_p99_ms"] = Percentile(lateMs, 0.99);
   state.counters["late_max_ms"] = Percentile(lateMs, 1.0);
+  if (firstLateMs) state.counters["late_first_ms"] = *firstLateMs;
   state.counters["spread_p5_p95_ms"] = Percentile(lateMs, 0.95) - Percentile(lateMs, 0.05);
   state.counters["missed"] = double(missed);
   state.counters["underruns"] = double(underruns);

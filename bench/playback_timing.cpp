@@ -32,6 +32,7 @@ class TWindow : public IPlaybackWindow {
   int ReportedWindowsMajorVersion() const override { return 10; }
   std::int32_t ReadStoredInt(const QString&, std::int32_t defValue) override { return defValue; }
   void ShowVolumeLabel() override {}
+  void ShowPlaybackStopped() override {}
 };
 
 double CpuPercent(std::int64_t cpuNs, std::int64_t wallNs) { return 100.0 * double(cpuNs) / double(wallNs); }

@@ -157,6 +157,7 @@ void ReadSyllables(TSongModel& song) {
 }
 
 void MarkLoaded(TSongModel& song) {
+  song.SysexMessages.Prepare(song.MidiTrack);
   song.MidiFileLoaded = true;
   for (TMyTrack& track : song.MidiTrack) track.TrkPlayEvent = track.TrkFirstEvent;
 }

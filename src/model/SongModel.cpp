@@ -15,6 +15,7 @@ void TSongModel::ClearMidiMemoryForNextSong() {
 
 void TSongModel::ForgetChainsAndSyllables() {
   for (TMyTrack& track : MidiTrack) track = TMyTrack{};
+  SysexMessages.Clear();
   ClearMelodyTrack();
   XF_Track = TMyTrack{};
   UpdateMelodyTrack = true;

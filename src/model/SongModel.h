@@ -17,6 +17,7 @@
 #include "model/PlaybackSpeed.h"
 #include "model/PlayerHost.h"
 #include "model/SongRecords.h"
+#include "model/SysexMessages.h"
 #include "model/TempoMap.h"
 #include "model/XFChordRecords.h"
 #include "model/XFInfoHeader.h"
@@ -168,6 +169,9 @@ class TSongModel {
 
   // --- Chains --------------------------------------------------------------
   std::vector<TMyTrack> MidiTrack;  // source tracks, then the "Lyrics" track
+  // The system-exclusive events ready to send: made by loading and by every
+  // rewrite that adds such events.
+  TSysexMessages SysexMessages;
 
   // --- Tempo map -----------------------------------------------------------
   ATempo TempoArray;

@@ -155,6 +155,7 @@ std::int32_t InsertXFChordEvents(TSongModel& song, const AXFArrayRec& XFNewArray
     }
     ++inserted;
   }
+  if (withMP11) song.SysexMessages.Prepare(song.MidiTrack);
   return inserted;
 }
 

@@ -34,8 +34,9 @@ struct TAudioInfo {
 };
 
 // Fills one block: `count` interleaved stereo frames. Called on the output's
-// own thread, one block at a time.
-using TAudioBlockSource = std::function<void(float* frames, std::size_t count)>;
+// own thread, one block at a time. False when the block is only the silence
+// of sources that had nothing to play: the output idles.
+using TAudioBlockSource = std::function<bool(float* frames, std::size_t count)>;
 
 // An open output. It starts paused; while paused it pulls nothing.
 class IAudioOutputDevice {

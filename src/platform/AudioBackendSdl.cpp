@@ -42,7 +42,7 @@ class TSdlOutput : public IAudioOutputDevice {
   void Fill(float* samples, std::size_t count) {
     while (count > 0) {
       if (unread_ == 0) {
-        source_(block_.data(), block_.size() / 2);
+        source_(block_.data(), block_.size() / 2);  // an idle block plays its silence
         unread_ = block_.size();
       }
       const std::size_t n = std::min(count, unread_);

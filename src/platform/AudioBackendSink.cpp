@@ -97,7 +97,7 @@ class TSinkOutput : public IAudioOutputDevice {
 
   void PlayBlock(std::int64_t stamp) {
     const std::size_t frames = block_.size() / 2;
-    source_(block_.data(), frames);
+    if (!source_(block_.data(), frames)) return;
     std::fwrite(block_.data(), sizeof(float), block_.size(), wav_);
     std::fprintf(blocks_, "%llu %llu %lld\n", static_cast<unsigned long long>(blockCount_),
                  static_cast<unsigned long long>(framesWritten_), static_cast<long long>(stamp));

@@ -2,11 +2,13 @@
 // The clocked test sink: one device, "Test sink" (driver "null"), that plays
 // into files instead of a sound card, for offline checks and the benchmark.
 // Its thread pulls a block every 10 ms at absolute CLOCK_MONOTONIC deadlines
-// and writes
+// and, for each block that holds something played (not while the output
+// idles: before the first note, between songs, while a MIDI port is the
+// output), writes
 // - the WAV file at the sink's path: IEEE float, 2 channels, the output's
 //   rate, its header sizes brought up to date every second and at close;
-// - path + ".blocks": one line per block, "<block> <first frame> <ns>", the
-//   nanoseconds being the block's deadline.
+// - path + ".blocks": one line per block written, "<block> <first frame> <ns>",
+//   counted in the WAV file, the nanoseconds being the block's deadline.
 // A stall of 100 ms or more restarts the deadlines from the present.
 // One output at a time; it will not open when its files cannot be created.
 #include <QByteArray>

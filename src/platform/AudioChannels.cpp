@@ -53,10 +53,13 @@ void TPushStream::Flush() {
   starved_ = true;
 }
 
-void TPushStream::Render(float* frames, std::size_t count) {
+bool TPushStream::Render(float* frames, std::size_t count) {
   std::lock_guard ring(ringMutex_);
   const std::size_t queued = std::size_t(written_ - read_);
-  if (starved_ && queued < resumeFrames_) return Silence(frames, count);
+  if (starved_ && queued < resumeFrames_) {
+    Silence(frames, count);
+    return false;
+  }
   starved_ = false;
   const std::size_t played = std::min(count, queued);
   const std::size_t at = std::size_t(read_ % capacity_);
@@ -69,16 +72,18 @@ void TPushStream::Render(float* frames, std::size_t count) {
     ++underruns_;
     starved_ = true;
   }
+  return played > 0;
 }
 
 // --- The instrument -------------------------------------------------------------
 
-void TInstrumentChannel::Render(float* frames, std::size_t count) {
+bool TInstrumentChannel::Render(float* frames, std::size_t count) {
   try {
     Instrument->Render(frames, count);
   } catch (...) {
     Silence(frames, count);
   }
+  return true;
 }
 
 // --- Mixers ---------------------------------------------------------------------
@@ -91,22 +96,26 @@ struct TAudioMixer::TInput {
   TInput(const TInput&) = delete;
   TInput& operator=(const TInput&) = delete;
 
-  // Fills `count` frames at the mixer's rate.
-  void Pull(float* frames, std::size_t count) {
+  // Fills `count` frames at the mixer's rate; false when the source idled.
+  bool Pull(float* frames, std::size_t count) {
     if (!Converter) return Source->Render(frames, count);
     const int bytes = int(2 * count * sizeof(float));
+    bool sounded = false;
     while (SDL_AudioStreamAvailable(Converter) < bytes) {
-      Source->Render(Pulled.data(), kPullFrames);
+      Sounding = Source->Render(Pulled.data(), kPullFrames);
+      sounded = sounded || Sounding;
       if (SDL_AudioStreamPut(Converter, Pulled.data(), int(Pulled.size() * sizeof(float))) != 0) break;
     }
     const int got = std::max(0, SDL_AudioStreamGet(Converter, frames, bytes));
     const std::size_t gotFrames = std::size_t(got) / (2 * sizeof(float));
     Silence(frames + 2 * gotFrames, count - gotFrames);
+    return sounded || Sounding;  // frames converted earlier may still be in it
   }
 
   std::shared_ptr<TAudioChannel> Source;
   SDL_AudioStream* Converter = nullptr;  // when the source plays at another rate
   std::vector<float> Pulled;
+  bool Sounding = false;  // the source's last render was not idle
 };
 
 TAudioMixer::TAudioMixer(TAudioHandle handle, int rate) : TAudioChannel(handle, rate), scratch_(2 * kMixChunkFrames) {}
@@ -148,22 +157,26 @@ void TAudioMixer::RunLocked(const std::function<void()>& step) {
   step();
 }
 
-void TAudioMixer::Render(float* frames, std::size_t count) {
+bool TAudioMixer::Render(float* frames, std::size_t count) {
   std::lock_guard lock(mutex_);
   Silence(frames, count);
-  for (const std::unique_ptr<TInput>& input : inputs_) AddInput(*input, frames, count);
+  bool sounded = false;
+  for (const std::unique_ptr<TInput>& input : inputs_) sounded = AddInput(*input, frames, count) || sounded;
   Finish(frames, count);
+  return sounded;
 }
 
-void TAudioMixer::AddInput(TInput& input, float* frames, std::size_t count) {
+bool TAudioMixer::AddInput(TInput& input, float* frames, std::size_t count) {
   const float gain = input.Source->Volume;
+  bool sounded = false;
   for (std::size_t done = 0; done < count;) {
     const std::size_t n = std::min(kMixChunkFrames, count - done);
-    input.Pull(scratch_.data(), n);
+    sounded = input.Pull(scratch_.data(), n) || sounded;
     float* out = frames + 2 * done;
     for (std::size_t i = 0; i < 2 * n; ++i) out[i] += gain * scratch_[i];
     done += n;
   }
+  return sounded;
 }
 
 // --- The output mixer -----------------------------------------------------------
@@ -174,7 +187,7 @@ TOutputMixer::TOutputMixer(TAudioHandle handle, int rate, int device, std::share
 TOutputMixer::~TOutputMixer() { Close(); }
 
 bool TOutputMixer::Open(int index) {
-  output_ = backend_->Open(index, Rate, [this](float* frames, std::size_t count) { Render(frames, count); });
+  output_ = backend_->Open(index, Rate, [this](float* frames, std::size_t count) { return Render(frames, count); });
   return output_ != nullptr;
 }
 

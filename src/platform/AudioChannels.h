@@ -30,8 +30,9 @@ class TAudioChannel {
   TAudioChannel(const TAudioChannel&) = delete;
   TAudioChannel& operator=(const TAudioChannel&) = delete;
 
-  // Fills exactly `count` frames, silence where there is nothing to play.
-  virtual void Render(float* frames, std::size_t count) = 0;
+  // Fills exactly `count` frames, silence where there is nothing to play;
+  // false when there was nothing at all (the source idles).
+  virtual bool Render(float* frames, std::size_t count) = 0;
 
   const TAudioHandle Handle;
   const int Rate;
@@ -50,7 +51,8 @@ class TPushStream : public TAudioChannel {
   std::size_t Queued() const;
   void Flush();  // empties the queue at once
   std::int64_t Underruns() const { return underruns_; }
-  void Render(float* frames, std::size_t count) override;
+  // Idle while it waits for its resume level.
+  bool Render(float* frames, std::size_t count) override;
 
  private:
   void CopyIn(const float* frames, std::size_t count);
@@ -71,7 +73,7 @@ class TInstrumentChannel : public TAudioChannel {
  public:
   TInstrumentChannel(TAudioHandle handle, int rate, std::unique_ptr<ISoftwareInstrument> instrument)
       : TAudioChannel(handle, rate), Instrument(std::move(instrument)) {}
-  void Render(float* frames, std::size_t count) override;
+  bool Render(float* frames, std::size_t count) override;  // never idle
 
   const std::unique_ptr<ISoftwareInstrument> Instrument;
 };
@@ -88,7 +90,8 @@ class TAudioMixer : public TAudioChannel {
   void RemoveAll();
   // Runs `step` while no block is being rendered.
   void RunLocked(const std::function<void()>& step);
-  void Render(float* frames, std::size_t count) override;
+  // Idle while every source idles, and without sources.
+  bool Render(float* frames, std::size_t count) override;
 
  protected:
   // Called with the mixer's mutex held, after the sources were summed.
@@ -97,7 +100,7 @@ class TAudioMixer : public TAudioChannel {
 
  private:
   struct TInput;
-  void AddInput(TInput& input, float* frames, std::size_t count);
+  bool AddInput(TInput& input, float* frames, std::size_t count);
 
   std::vector<std::unique_ptr<TInput>> inputs_;
   std::vector<float> scratch_;

@@ -197,6 +197,7 @@ bool AudioInit(int device, int rate) {
     // Opening can take a while: no table is locked meanwhile.
     if (!backend->Open(device - 1, rate, [](float* frames, std::size_t count) {
           std::fill(frames, frames + 2 * count, 0.0f);
+          return false;
         }))
       return Fail(aeDriver);
     std::lock_guard lock(layer.Mutex);
@@ -455,7 +456,7 @@ bool AudioInstrumentProcessEventRaw(TAudioHandle instrument, std::uint32_t packe
   });
 }
 
-bool AudioInstrumentProcessEventRaw(TAudioHandle instrument, const QByteArray& bytes) {
+bool AudioInstrumentProcessEventRaw(TAudioHandle instrument, QByteArrayView bytes) {
   return Guarded(false, [&] {
     const std::shared_ptr<TInstrumentChannel> channel = Lookup<TInstrumentChannel>(instrument);
     if (!channel) return false;

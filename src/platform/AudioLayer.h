@@ -15,7 +15,7 @@
 // AudioChannelGetData, the output mixer on its device's own thread. That
 // thread takes no lock but the mixer's and the push stream's, both held only
 // for one block.
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -104,4 +104,4 @@ bool AudioInstrumentSetCallback(TAudioHandle instrument, TAudioInstrumentCallbac
 // A channel message packed as status x 65536 + data1 x 256 + data2.
 bool AudioInstrumentProcessEventRaw(TAudioHandle instrument, std::uint32_t packed);
 // A message as bytes: a system-exclusive one starting with F0, or a channel message.
-bool AudioInstrumentProcessEventRaw(TAudioHandle instrument, const QByteArray& bytes);
+bool AudioInstrumentProcessEventRaw(TAudioHandle instrument, QByteArrayView bytes);

@@ -90,23 +90,31 @@ bool TMidiOutput::IsOpen() const {
   return open_;
 }
 
-void TMidiOutput::PutShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+bool TMidiOutput::PutShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
   const int length = ShortMessageLength(status);
-  if (length == 0) return;
+  if (length == 0) return true;
   const std::uint8_t bytes[3] = {status, data1, data2};
-  Send(bytes, std::size_t(length));
+  return Send(bytes, std::size_t(length));
 }
 
-void TMidiOutput::PutLong(const QByteArray& bytes) {
-  if (bytes.isEmpty()) return;
-  Send(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+bool TMidiOutput::PutLong(QByteArrayView bytes) {
+  if (bytes.isEmpty()) return true;
+  return Send(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::size_t(bytes.size()));
 }
 
-void TMidiOutput::Send(const std::uint8_t* bytes, std::size_t length) {
+bool TMidiOutput::Send(const std::uint8_t* bytes, std::size_t length) {
   const std::lock_guard lock(mutex_);
-  if (!open_) return;
+  if (!open_) return false;
+  bool sent = false;
   try {
-    backend_->Send(bytes, length);
+    sent = backend_->Send(bytes, length);
   } catch (...) {
   }
+  if (sent) return true;
+  open_ = false;
+  try {
+    backend_->Close();
+  } catch (...) {
+  }
+  return false;
 }

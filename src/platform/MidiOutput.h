@@ -2,11 +2,11 @@
 // The MIDI output the player sends through: a list of output devices with their
 // names, one of them selected, opened and closed, and short and long messages.
 // The player thread and the GUI thread both call it; one mutex inside keeps
-// them apart. Sends never throw and never print.
+// them apart. Sends never throw, never print and never allocate here.
 //
 // One backend is chosen when the output is made: the one a test put in place,
 // the socket sink when LYRABEL_MIDI_SINK names one, else the ALSA sequencer.
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -22,7 +22,8 @@ class IMidiOutputBackend {
   virtual bool Open(int device) = 0;
   virtual void Close() = 0;
   // One message of exactly these bytes; called only while a device is open.
-  virtual void Send(const std::uint8_t* bytes, std::size_t length) = 0;
+  // False when the device is gone (its port went away, its listener ended).
+  virtual bool Send(const std::uint8_t* bytes, std::size_t length) = 0;
 };
 
 class TMidiOutput {
@@ -41,12 +42,14 @@ class TMidiOutput {
   bool IsOpen() const;
   // A channel message: 3 bytes for $8n, $9n, $An, $Bn and $En, 2 bytes (status,
   // data1) for $Cn and $Dn; any other status sends nothing.
-  void PutShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
+  // Both sends are false when the message could not go out: the output is not
+  // open, or its device failed, which closes it (the next Open tries afresh).
+  bool PutShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
   // Exactly these bytes, as one message.
-  void PutLong(const QByteArray& bytes);
+  bool PutLong(QByteArrayView bytes);
 
  private:
-  void Send(const std::uint8_t* bytes, std::size_t length);
+  bool Send(const std::uint8_t* bytes, std::size_t length);
 
   mutable std::mutex mutex_;
   std::shared_ptr<IMidiOutputBackend> backend_;

@@ -10,7 +10,8 @@ namespace {
 // libasound prints its errors unless given a printer of its own.
 void SilentAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
-void IgnoreRtMidiError(RtMidiError::Type, const std::string&, void*) {}
+// RtMidi's errors are noted, never printed.
+void NoteRtMidiError(RtMidiError::Type, const std::string&, void* failed) { *static_cast<bool*>(failed) = true; }
 
 // RtMidi's own constructor prints and throws when there is no sequencer, before
 // an error callback can be set: ask the sequencer first, quietly.
@@ -33,7 +34,7 @@ TMidiOutputAlsa::TMidiOutputAlsa() {
   if (!SequencerAvailable()) return;
   try {
     out_ = std::make_unique<RtMidiOut>(RtMidi::LINUX_ALSA, "Lyrabel 3");
-    out_->setErrorCallback(&IgnoreRtMidiError, nullptr);
+    out_->setErrorCallback(&NoteRtMidiError, &failed_);
   } catch (...) {
     out_.reset();
   }
@@ -74,6 +75,9 @@ void TMidiOutputAlsa::Close() {
   if (out_) out_->closePort();
 }
 
-void TMidiOutputAlsa::Send(const std::uint8_t* bytes, std::size_t length) {
-  if (out_) out_->sendMessage(bytes, length);
+bool TMidiOutputAlsa::Send(const std::uint8_t* bytes, std::size_t length) {
+  if (!out_) return false;
+  failed_ = false;
+  out_->sendMessage(bytes, length);
+  return !failed_;
 }

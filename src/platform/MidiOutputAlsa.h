@@ -21,13 +21,15 @@ class TMidiOutputAlsa : public IMidiOutputBackend {
   // Looks the device's name up again: fails when its port is gone.
   bool Open(int device) override;
   void Close() override;
-  void Send(const std::uint8_t* bytes, std::size_t length) override;
+  // False when RtMidi reports an error for the message.
+  bool Send(const std::uint8_t* bytes, std::size_t length) override;
 
  private:
   QStringList PortNames();
 
   std::unique_ptr<RtMidiOut> out_;
   QStringList names_;
+  bool failed_ = false;  // set by RtMidi's error callback
 };
 
 // A port name as RtMidi gives it, without its trailing " client:port" numbers.

@@ -25,6 +25,7 @@ bool TMidiOutputRecording::Open(int device) {
     if (device < 0 || std::size_t(device) >= devices_.size() || devices_[std::size_t(device)].OpenFails)
       return false;
     openDevice_ = device;
+    taken_ = 0;
   }
   Record(TRecordedMidi::TKind::Open, {});
   return true;
@@ -32,8 +33,18 @@ bool TMidiOutputRecording::Open(int device) {
 
 void TMidiOutputRecording::Close() { Record(TRecordedMidi::TKind::Close, {}); }
 
-void TMidiOutputRecording::Send(const std::uint8_t* bytes, std::size_t length) {
+bool TMidiOutputRecording::Send(const std::uint8_t* bytes, std::size_t length) {
+  {
+    const std::lock_guard lock(mutex_);
+    TRecordingDevice& device = devices_.at(std::size_t(openDevice_));
+    if (device.LostAfter >= 0 && taken_ >= device.LostAfter) {
+      device.OpenFails = true;
+      return false;
+    }
+    ++taken_;
+  }
   Record(TRecordedMidi::TKind::Message, QByteArray(reinterpret_cast<const char*>(bytes), qsizetype(length)));
+  return true;
 }
 
 void TMidiOutputRecording::Record(TRecordedMidi::TKind kind, QByteArray bytes) {
@@ -63,4 +74,16 @@ void TMidiOutputRecording::Clear() {
 void TMidiOutputRecording::Reserve(std::size_t events) {
   const std::lock_guard lock(mutex_);
   events_.reserve(events);
+}
+
+void TMidiOutputRecording::Reconnect(int device) {
+  const std::lock_guard lock(mutex_);
+  TRecordingDevice& lost = devices_.at(std::size_t(device));
+  lost.OpenFails = false;
+  lost.LostAfter = -1;
+}
+
+void TMidiOutputRecording::LoseAfter(int device, int messages) {
+  const std::lock_guard lock(mutex_);
+  devices_.at(std::size_t(device)).LostAfter = messages;
 }

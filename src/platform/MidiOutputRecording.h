@@ -14,6 +14,9 @@ struct TRecordingDevice {
   QString Name;
   bool NameThrows = false;  // ProductName raises
   bool OpenFails = false;
+  // The device goes away once it took this many messages after an open: every
+  // later send fails, and so does opening it until Reconnect. -1: it stays.
+  int LostAfter = -1;
 };
 
 struct TRecordedMidi {
@@ -32,7 +35,7 @@ class TMidiOutputRecording : public IMidiOutputBackend {
   QString ProductName(int device) override;
   bool Open(int device) override;
   void Close() override;
-  void Send(const std::uint8_t* bytes, std::size_t length) override;
+  bool Send(const std::uint8_t* bytes, std::size_t length) override;
 
   std::vector<TRecordedMidi> Events() const;
   // The messages' bytes, in order.
@@ -40,6 +43,10 @@ class TMidiOutputRecording : public IMidiOutputBackend {
   void Clear();
   // Keeps room for this many events, so recording never allocates while it plays.
   void Reserve(std::size_t events);
+  // The device goes away once it took `messages` after its next open.
+  void LoseAfter(int device, int messages);
+  // The lost device is there again and stays.
+  void Reconnect(int device);
 
  private:
   void Record(TRecordedMidi::TKind kind, QByteArray bytes);
@@ -48,4 +55,5 @@ class TMidiOutputRecording : public IMidiOutputBackend {
   std::vector<TRecordingDevice> devices_;
   std::vector<TRecordedMidi> events_;
   int openDevice_ = -1;
+  int taken_ = 0;  // messages the open device took
 };

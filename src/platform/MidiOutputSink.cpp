@@ -7,7 +7,6 @@
 #include <QFile>
 #include <cstring>
 #include <stdexcept>
-#include <vector>
 
 namespace {
 
@@ -57,10 +56,11 @@ void TMidiOutputSink::Close() {
   socket_ = -1;
 }
 
-void TMidiOutputSink::Send(const std::uint8_t* bytes, std::size_t length) {
-  if (socket_ < 0) return;
-  std::vector<std::uint8_t> frame(4 + length);
-  for (int k = 0; k < 4; ++k) frame[std::size_t(k)] = std::uint8_t(length >> (8 * k));
-  std::memcpy(frame.data() + 4, bytes, length);
-  if (!WriteAll(socket_, frame.data(), frame.size())) Close();
+bool TMidiOutputSink::Send(const std::uint8_t* bytes, std::size_t length) {
+  if (socket_ < 0) return false;
+  std::uint8_t header[4];
+  for (int k = 0; k < 4; ++k) header[k] = std::uint8_t(length >> (8 * k));
+  if (WriteAll(socket_, header, sizeof header) && WriteAll(socket_, bytes, length)) return true;
+  Close();
+  return false;
 }

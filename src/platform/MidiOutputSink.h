@@ -19,9 +19,9 @@ class TMidiOutputSink : public IMidiOutputBackend {
   QString ProductName(int device) override;
   bool Open(int device) override;
   void Close() override;
-  // Blocks for at most a second; a failed write ends the connection, and
-  // later messages are dropped until the next Open.
-  void Send(const std::uint8_t* bytes, std::size_t length) override;
+  // Blocks for at most a second; a failed write ends the connection and is
+  // false, and so is every message after it until the next Open.
+  bool Send(const std::uint8_t* bytes, std::size_t length) override;
 
  private:
   QString path_;

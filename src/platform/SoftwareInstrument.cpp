@@ -31,11 +31,10 @@ TInstrumentEvent DecodeShortEvent(std::uint8_t status, std::uint8_t data1, std::
   }
 }
 
-QByteArray SysexBody(const QByteArray& message) {
-  QByteArray body = message;
-  if (body.startsWith(char(0xF0))) body.remove(0, 1);
-  if (body.endsWith(char(0xF7))) body.chop(1);
-  return body;
+QByteArrayView SysexBody(QByteArrayView message) {
+  if (message.startsWith(char(0xF0))) message = message.sliced(1);
+  if (message.endsWith(char(0xF7))) message.chop(1);
+  return message;
 }
 
 QStringList SoundFontPaths() {

@@ -3,7 +3,7 @@
 // synthesizer fed raw MIDI messages that renders interleaved float stereo.
 // The real one is FluidSynth over a General MIDI/GS SoundFont found at fixed
 // paths; tests put a fake in its place.
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstddef>
@@ -26,9 +26,10 @@ class ISoftwareInstrument {
  public:
   virtual ~ISoftwareInstrument() = default;
   virtual TInstrumentInfo Info() const = 0;
-  // Both may be called from any thread, also while another renders; neither throws.
+  // Both may be called from any thread, also while another renders; neither
+  // throws, and the synthesizer's neither allocates.
   virtual void ShortEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
-  virtual void Sysex(const QByteArray& body) = 0;  // the message without its F0 and F7
+  virtual void Sysex(QByteArrayView body) = 0;  // the message without its F0 and F7
   // Fills `count` interleaved stereo frames.
   virtual void Render(float* frames, std::size_t count) = 0;
 };
@@ -48,8 +49,9 @@ struct TInstrumentEvent {
 };
 TInstrumentEvent DecodeShortEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
 
-// A system-exclusive message without its leading F0 and its final F7, where present.
-QByteArray SysexBody(const QByteArray& message);
+// A system-exclusive message without its leading F0 and its final F7, where
+// present: a view into `message`.
+QByteArrayView SysexBody(QByteArrayView message);
 
 // The SoundFonts looked for, best first: the GS set, the full General MIDI
 // set, the small one that FluidSynth's own package depends on.

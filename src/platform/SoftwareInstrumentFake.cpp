@@ -11,9 +11,9 @@ void TFakeInstrument::ShortEvent(std::uint8_t status, std::uint8_t data1, std::u
   events_.push_back({false, QByteArray(bytes, 3)});
 }
 
-void TFakeInstrument::Sysex(const QByteArray& body) {
+void TFakeInstrument::Sysex(QByteArrayView body) {
   std::lock_guard lock(mutex_);
-  events_.push_back({true, body});
+  events_.push_back({true, body.toByteArray()});
 }
 
 void TFakeInstrument::Render(float* frames, std::size_t count) {

@@ -24,7 +24,7 @@ class TFakeInstrument : public ISoftwareInstrument {
 
   TInstrumentInfo Info() const override { return InfoToGive; }
   void ShortEvent(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
-  void Sysex(const QByteArray& body) override;
+  void Sysex(QByteArrayView body) override;
   void Render(float* frames, std::size_t count) override;
 
   std::vector<TRecordedInstrumentEvent> Events() const;

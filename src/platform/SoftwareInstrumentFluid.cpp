@@ -72,7 +72,7 @@ class TFluidInstrument : public ISoftwareInstrument {
     }
   }
 
-  void Sysex(const QByteArray& body) override {
+  void Sysex(QByteArrayView body) override {
     if (!body.isEmpty()) fluid_synth_sysex(synth_, body.constData(), int(body.size()), nullptr, nullptr, nullptr, 0);
   }
 

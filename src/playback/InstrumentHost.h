@@ -2,7 +2,7 @@
 // What the player needs of the software instrument's host: the instrument's
 // MIDI input, its audio rendering a slice at a time, and its part of starting
 // playback. The host's counters are shared with the player thread.
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
@@ -15,9 +15,9 @@ class IInstrumentHost {
   virtual bool VSTiLoaded() const = 0;
   // ms of audio between rendering and hearing.
   virtual std::uint32_t AudioTotalLatencyTime() const = 0;
-  // Failures are the host's own; these never throw.
+  // Failures are the host's own; these never throw and never allocate.
   virtual void SendMidiData(std::uint8_t command, std::uint8_t data1, std::uint8_t data2) = 0;
-  virtual void SendSysex(const QByteArray& bytes) = 0;
+  virtual void SendSysex(QByteArrayView bytes) = 0;  // $F0 and the data
   // Renders this many bytes of audio (352 or 360 per ms) into the output.
   virtual void PutNewData(std::uint32_t bytes) = 0;
 

@@ -2,8 +2,11 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
-#include <span>
+#include <cstring>
+#include <exception>
 #include <mutex>
+#include <span>
+#include <utility>
 
 #include "base/Clock.h"
 #include "base/Language.h"
@@ -31,6 +34,23 @@ QString SortKey(const TDeviceList& entry) {
 
 // 44 or 45 stereo float frames: 441 frames every 10 ms.
 std::uint32_t SliceBytes(std::int64_t ms) { return ms % 10 == 0 ? 360 : 352; }
+
+QString UnreachableText(const QString& output) {
+  return Tr(QStringLiteral("Die Midi-Ausgabe \"%1\" ist nicht erreichbar."),
+            QStringLiteral("The midi output \"%1\" cannot be reached."))
+      .arg(output);
+}
+
+QString LostPortText(const QString& output) {
+  return Tr(QStringLiteral("Die Midi-Ausgabe \"%1\" ist nicht mehr erreichbar. Die Wiedergabe wurde angehalten."),
+            QStringLiteral("The midi output \"%1\" can no longer be reached. Playback has stopped."))
+      .arg(output);
+}
+
+QString TickFaultText(const char* what) {
+  return Tr(QStringLiteral("Fehler bei der Wiedergabe: %1"), QStringLiteral("Playback failure: %1"))
+      .arg(QString::fromUtf8(what));
+}
 
 }  // namespace
 
@@ -96,20 +116,27 @@ bool TMidiPlayerCore::TakeTransition(TPlayerState from, TPlayerState to) {
 
 // --- Sending ----------------------------------------------------------------------
 
+// A failing send to the port is noted; the caller holds the chain lock.
 void TMidiPlayerCore::SendShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
   if (UseVSTi) {
     if (IInstrumentHost* host = host_) host->SendMidiData(status, data1, data2);
-  } else {
-    MidiOutput.PutShort(status, data1, data2);
+  } else if (!MidiOutput.PutShort(status, data1, data2)) {
+    sendFailed_ = true;
   }
 }
 
-// The instrument always gets $F0 in front; the port gets the event's own status.
-void TMidiPlayerCore::SendSysex(const QByteArray& data, bool portStatusF7) {
+// The messages made with the song: the instrument's starts with $F0, the
+// port's with the event's own status. One not made ready counts as a fault.
+void TMidiPlayerCore::SendSysex(const TypMidiEvent& event) {
+  const TSysexMessage* message = song_.SysexMessages.Find(event);
+  if (!message) {
+    NoteTickFault("a system-exclusive event was not ready to send");
+    return;
+  }
   if (UseVSTi) {
-    if (IInstrumentHost* host = host_) host->SendSysex(char(0xF0) + data);
-  } else {
-    MidiOutput.PutLong(char(portStatusF7 ? 0xF7 : 0xF0) + data);
+    if (IInstrumentHost* host = host_) host->SendSysex(message->Instrument);
+  } else if (!MidiOutput.PutLong(message->Port)) {
+    sendFailed_ = true;
   }
 }
 
@@ -155,7 +182,7 @@ void TMidiPlayerCore::Chase(const TypMidiEvent& event) {
 void TMidiPlayerCore::HandleEvent(const TypMidiEvent& event) {
   const std::uint8_t status = event.Command;
   if (status == 0xF0 || status == 0xF7) {
-    if (event.DLength > 0) SendSysex(event.Meta.left(event.DLength), status == 0xF7);
+    if (event.DLength > 0) SendSysex(event);
     return;
   }
   if (status < 0x80 || status > 0xEF) return;  // meta events and the head node
@@ -167,10 +194,11 @@ void TMidiPlayerCore::HandleEvent(const TypMidiEvent& event) {
 
 void TMidiPlayerCore::Play() {
   if (!song_.MidiFileLoaded) return;
-  if (!UseVSTi && (MidiOutput.NumDevs() == 0 || !MidiOutput.Open())) return;
-  if (timePosition_ != 0) {
-    const std::lock_guard lock(song_.ChainMutex());
-    SendChasedData();
+  if (!UseVSTi && !OpenThePort()) return;
+  if (timePosition_ != 0 && !SentTheChase()) {
+    portLost_ = true;
+    Notify(UnreachableText(OutputName()));
+    return;
   }
   const bool instrument = VSTRouteActive();
   QStringList failures;
@@ -189,6 +217,13 @@ void TMidiPlayerCore::Play() {
     PlayerTimer.Wake();
   }
   for (const QString& text : failures) Notify(text);
+}
+
+// Under the lock, which a tail tick may hold for a while.
+bool TMidiPlayerCore::SentTheChase() {
+  const std::lock_guard lock(song_.ChainMutex());
+  SendChasedData();
+  return !std::exchange(sendFailed_, false);
 }
 
 // A Play during the instrument's tail ends the tail, within 11 polls.
@@ -239,6 +274,7 @@ void TMidiPlayerCore::SilenceLocked() {
     SendShort(0xB0 + c, 120, 0);  // all sound off
     SendShort(0xB0 + c, 123, 0);  // all notes off
   }
+  if (std::exchange(sendFailed_, false)) portLost_ = true;  // playback ends anyway; the next Play says so
 }
 
 void TMidiPlayerCore::Rewind() {
@@ -287,14 +323,17 @@ void TMidiPlayerCore::Shutdown() {
 
 // --- The tick ---------------------------------------------------------------------
 
+// A fault ends the tick; the next one carries on.
 void TMidiPlayerCore::PlayerTimerTimer() {
   if (TakeTransition(psReady, psBusy)) {
     const std::lock_guard lock(song_.ChainMutex());
     if (Playing) {
       try {
         PlayDueEvents();
+      } catch (const std::exception& fault) {
+        NoteTickFault(fault.what());
       } catch (...) {
-        // the tick ends here; the next one carries on
+        NoteTickFault("unknown");
       }
     }
     AfterTick();
@@ -314,6 +353,10 @@ void TMidiPlayerCore::PlayDueEvents() {
   const std::int64_t sendTime = std::int64_t(timePosition_) + (UseVSTi ? window_.VSTiLatency.load() : 0);
   const std::size_t tracks = std::min<std::size_t>(song_.NumberOfSourceTracks + 1u, song_.MidiTrack.size());
   for (std::size_t t = 0; t < tracks; ++t) SendTrack(t, sendTime);
+  if (std::exchange(sendFailed_, false)) {
+    LoseThePort();
+    return;
+  }
   RenderSong();
 }
 
@@ -390,4 +433,52 @@ void TMidiPlayerCore::AutoStop() {
 void TMidiPlayerCore::CloseAfterAutoStop() {
   SleepMs(kCloseDelayMs);
   if (plays_ == autoStopPlays_ && !Playing && !UseVSTi) MidiOutput.Close();
+}
+
+// --- Failures on the player thread ------------------------------------------------
+
+// Nothing more goes to the dead port: no burst; it was closed by the failing send.
+void TMidiPlayerCore::LoseThePort() {
+  if (!Playing.exchange(false)) return;
+  PlayerTimer.Tag = psIdle;
+  portLost_ = true;
+  lostPlays_ = plays_.load();
+  reportLostPort_.Queue();
+}
+
+// The window shows the stop unless a Play came first.
+void TMidiPlayerCore::ReportLostPort() {
+  if (plays_ == lostPlays_ && !Playing) window_.ShowPlaybackStopped();
+  Notify(LostPortText(OutputName()));
+}
+
+// A Play after a lost port tries it again and says so when it still fails.
+bool TMidiPlayerCore::OpenThePort() {
+  if (MidiOutput.NumDevs() > 0 && MidiOutput.Open()) {
+    portLost_ = false;
+    return true;
+  }
+  if (portLost_) Notify(UnreachableText(OutputName()));
+  return false;
+}
+
+// The chosen port's name as listed.
+QString TMidiPlayerCore::OutputName() const {
+  const std::int32_t device = MidiOutput.DeviceID();
+  for (const TDeviceList& entry : MidiOutputList)
+    if (!entry.VSTi && entry.DeviceID == device) return entry.Name;
+  return song_.Configuration.MidiOutputDeviceName;
+}
+
+// Counted always; the first one's text is kept without allocating and shown.
+void TMidiPlayerCore::NoteTickFault(const char* what) {
+  if (tickFaults_++ > 0) return;
+  std::strncpy(tickFaultText_.data(), what, tickFaultText_.size() - 1);
+  tickFaultTold_.store(true, std::memory_order_release);
+  reportTickFault_.Queue();
+}
+
+void TMidiPlayerCore::ReportTickFault() {
+  if (!tickFaultTold_.load(std::memory_order_acquire)) return;
+  Notify(TickFaultText(tickFaultText_.data()));
 }

@@ -12,6 +12,9 @@
 // - Stop clears Playing first, then makes the tick idle, then takes the lock
 //   (which waits out a running tick) and sends the all-off burst under it, so
 //   nothing follows the burst.
+// The tick allocates nothing while it plays: system-exclusive events were made
+// ready to send with the song, and whatever goes wrong is handed to the GUI
+// thread as a fixed call reading atomic words.
 #include <QString>
 #include <array>
 #include <atomic>
@@ -75,7 +78,7 @@ class TMidiPlayerCore {
 
   void InitializeChasedData();
   // Starts playback at TimePosition; on the port route nothing plays without a
-  // device or when it does not open.
+  // device or when it does not open, which is said when the port was lost.
   void Play();
   // Stops playback with every note silenced; when stopped, rewinds to 0.
   void Stop();
@@ -95,6 +98,9 @@ class TMidiPlayerCore {
   void ChooseMidiPort();
   // Stops as Stop does, then ends and joins the player thread.
   void Shutdown();
+
+  // The faults the tick caught; the first is shown, the tick goes on.
+  std::int64_t TickFaults() const { return tickFaults_; }
 
   void SetInstrumentHost(IInstrumentHost* host) { host_ = host; }
   IInstrumentHost* InstrumentHost() const { return host_; }
@@ -133,11 +139,20 @@ class TMidiPlayerCore {
   // started), then the burst; the chain lock must be held.
   void SilenceLocked();
   void SendChasedData();
+  // Play's resend of the chased state; false when the port failed it.
+  bool SentTheChase();
   void SendShort(std::uint8_t status, std::uint8_t data1, std::uint8_t data2);
-  void SendSysex(const QByteArray& bytes, bool portStatusF7);
+  void SendSysex(const TypMidiEvent& event);
   void AutoStop();
   void CloseAfterAutoStop();
   void Rewind();
+  // The port failed a send: Stop's sequence without the burst, under the lock.
+  void LoseThePort();
+  void ReportLostPort();
+  bool OpenThePort();
+  QString OutputName() const;
+  void NoteTickFault(const char* what);
+  void ReportTickFault();
 
   // The song's view of the player: the core's Playing word is a field, the
   // song asks for it through a call.
@@ -162,4 +177,12 @@ class TMidiPlayerCore {
   std::atomic<std::uint32_t> plays_{0};          // counts Play calls
   std::atomic<std::uint32_t> autoStopPlays_{0};  // plays_ when the song stopped itself
   TGuiThreadCall closeAfterAutoStop_{[this] { CloseAfterAutoStop(); }};
+  bool sendFailed_ = false;                      // under the chain lock: a send to the port failed, not yet handled
+  std::atomic<bool> portLost_{false};            // since then not opened again
+  std::atomic<std::uint32_t> lostPlays_{0};      // plays_ when the port was lost
+  TGuiThreadCall reportLostPort_{[this] { ReportLostPort(); }};
+  std::atomic<std::int64_t> tickFaults_{0};
+  std::array<char, 256> tickFaultText_{};        // the first fault's, written before tickFaultTold_
+  std::atomic<bool> tickFaultTold_{false};
+  TGuiThreadCall reportTickFault_{[this] { ReportTickFault(); }};
 };

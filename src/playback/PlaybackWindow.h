@@ -25,4 +25,7 @@ class IPlaybackWindow {
   virtual std::int32_t ReadStoredInt(const QString& name, std::int32_t defValue) = 0;
   // The volume label, shown while the instrument is the output.
   virtual void ShowVolumeLabel() = 0;
+  // The player stopped by itself in the middle of the song (its port failed):
+  // the window shows it stopped where it stands, as after Stop.
+  virtual void ShowPlaybackStopped() = 0;
 };

@@ -287,25 +287,25 @@ bool TVSTiHost::AttachInstrument(TAudioHandle mixer) {
 
 // --- The switch ------------------------------------------------------------------
 
+// The new device opens while the player goes on; only the hand-over of the
+// streams and the instrument holds the chain lock, and the old device closes
+// after it.
 bool TVSTiHost::SwitchAudioDevice(std::int32_t device) {
   QStringList messages;
-  bool up = false;
-  {
-    const std::lock_guard lock(song_.ChainMutex());
-    TAudioPipeline fresh;
-    up = BuildPipeline(device, fresh, messages);
-    if (up) {
+  TAudioPipeline fresh;
+  const bool up = BuildPipeline(device, fresh, messages);
+  if (up) {
+    {
+      const std::lock_guard lock(song_.ChainMutex());
       const bool instrument = VSTinstrum.Handle > kMissingFileHandle && loaded_;
       if (instrument) AudioMixerChannelRemove(VSTinstrum.Handle);
       std::swap(static_cast<TAudioPipeline&>(*this), fresh);
-      FreePipeline(fresh);  // now the old device's
-      AudioSetDevice(AudioOutDeviceID);
       if (instrument) AttachInstrument(VSTiMixerStreamHandle);
       if (player_.UseVSTi) window_.VSTiLatency = std::int32_t(AudioBufferTime);
-    } else {
-      AudioSetDevice(AudioOutDeviceID);
     }
+    FreePipeline(fresh);  // now the old device's
   }
+  AudioSetDevice(AudioOutDeviceID);
   for (const QString& text : messages) Notify(text);
   return up;
 }
@@ -316,7 +316,7 @@ void TVSTiHost::SendMidiData(std::uint8_t command, std::uint8_t data1, std::uint
   AudioInstrumentProcessEventRaw(VSTinstrum.Handle, std::uint32_t(command) * 65536 + data1 * 256u + data2);
 }
 
-void TVSTiHost::SendSysex(const QByteArray& bytes) { AudioInstrumentProcessEventRaw(VSTinstrum.Handle, bytes); }
+void TVSTiHost::SendSysex(QByteArrayView bytes) { AudioInstrumentProcessEventRaw(VSTinstrum.Handle, bytes); }
 
 void TVSTiHost::PutNewData(std::uint32_t bytes) {
   if (!AudioPlaying) return;

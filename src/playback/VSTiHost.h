@@ -6,9 +6,10 @@
 //
 // Pipeline, 44,100 Hz stereo float but the output mixer:
 //   instrument -> VSTi mixer (decoding) -> PutNewData -> push stream -> output mixer
-// The player thread renders under the song's chain lock; a device switch and
-// Play's preparation take the same lock, and their messages are shown after
-// it is released. The audio thread takes no lock but the layer's own.
+// The player thread renders under the song's chain lock; Play's preparation
+// takes the same lock, and a device switch takes it only to hand the streams
+// of the new device, built beforehand, over; their messages are shown after it
+// is released. The audio thread takes no lock but the layer's own.
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -102,7 +103,7 @@ class TVSTiHost : public IInstrumentHost, public TAudioPipeline {
   bool VSTiLoaded() const override { return loaded_; }
   std::uint32_t AudioTotalLatencyTime() const override { return TAudioPipeline::AudioTotalLatencyTime; }
   void SendMidiData(std::uint8_t command, std::uint8_t data1, std::uint8_t data2) override;
-  void SendSysex(const QByteArray& bytes) override;
+  void SendSysex(QByteArrayView bytes) override;
   void PutNewData(std::uint32_t bytes) override;
   QStringList PrepareForPlay() override;
   void ArmDelayStart(std::atomic<std::int32_t>& delayStart, std::int32_t blocks) override;

@@ -256,3 +256,24 @@ TEST(SongLoading, ClearMidiMemoryTwiceAfterALoad) {
   EXPECT_EQ(song.HyphenArrayElements, 0);
   EXPECT_EQ(song.dHyphenArrayElements, 0);
 }
+
+TEST(SongLoading, MakesEverySystemExclusiveEventReadyToSendAndTheNextSongForgetsThem) {
+  TSmfFile file(1, 480);
+  file.AddTrack().Tempo(500000).Sysex(Bytes({0x7E, 0x7F, 0x09, 0x01, 0xF7})).End();
+  file.AddTrack().NoteOn(0, 60, 100).At(480).Sysex(Bytes({0x43, 0x10})).NoteOff(0, 60).End();
+  TSongModel song;
+  song.LoadSongData(file.Bytes(), QStringLiteral("sysex.mid"));
+  QStringList ready;
+  for (const TMyTrack& track : song.MidiTrack) {
+    for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent) {
+      const TSysexMessage* message = song.SysexMessages.Find(*e);
+      EXPECT_EQ(message != nullptr, e->Command == 0xF0) << int(e->Command);
+      if (message) ready << QString::fromLatin1(message->Port.toHex(' ')) + u'/' + QString::fromLatin1(message->Instrument.toHex(' '));
+    }
+  }
+  EXPECT_EQ(ready, QStringList({"f0 7e 7f 09 01 f7/f0 7e 7f 09 01 f7", "f0 43 10/f0 43 10"}));
+
+  song.LoadSongData(SmallSong(), QStringLiteral("small.mid"));
+  for (const TMyTrack& track : song.MidiTrack)
+    for (PtrMidiEvent e = track.TrkFirstEvent; e; e = e->NextEvent) EXPECT_FALSE(song.SysexMessages.Find(*e));
+}

@@ -316,6 +316,11 @@ TEST(InsertXFChordEvents, WritesAnMP11MessageBesideEachChord) {
   EXPECT_EQ(message.Meta.toHex(' '), QByteArray("00 20 24 00 01 41 6d 37 0a f7"));
   EXPECT_TRUE(IsMP11ChordMessage(message));
   EXPECT_TRUE(IsXFChordEvent(*nodes[4]));  // an empty name gets no message
+  // Ready for the player as it stands.
+  const TSysexMessage* ready = song.SysexMessages.Find(message);
+  ASSERT_TRUE(ready);
+  EXPECT_EQ(ready->Port.toHex(' '), QByteArray("f0 00 20 24 00 01 41 6d 37 0a f7"));
+  EXPECT_EQ(ready->Instrument, ready->Port);
 }
 
 TEST(InsertXFChordEvents, ReplacingTwiceKeepsOnlyTheLastChords) {

@@ -78,17 +78,39 @@ class TThrowingBackend : public IMidiOutputBackend {
   QString ProductName(int) override { return QStringLiteral("X"); }
   bool Open(int) override { return true; }
   void Close() override { throw std::runtime_error("close"); }
-  void Send(const std::uint8_t*, std::size_t) override { throw std::runtime_error("send"); }
+  bool Send(const std::uint8_t*, std::size_t) override { throw std::runtime_error("send"); }
 };
 
 TEST(MidiOutput, SendsAndClosesNeverThrow) {
   TMidiOutput output(std::make_shared<TThrowingBackend>());
   EXPECT_EQ(output.NumDevs(), 0);
   ASSERT_TRUE(output.Open());
-  EXPECT_NO_THROW(output.PutShort(0x90, 1, 2));
-  EXPECT_NO_THROW(output.PutLong(QByteArray("\xF0\xF7", 2)));
+  EXPECT_FALSE(output.PutShort(0x90, 1, 2));  // a throwing send is a failed one, which closes
+  EXPECT_FALSE(output.IsOpen());
+  ASSERT_TRUE(output.Open());
+  EXPECT_FALSE(output.PutLong(QByteArray("\xF0\xF7", 2)));
   EXPECT_NO_THROW(output.Close());
   EXPECT_FALSE(output.IsOpen());
+}
+
+TEST(MidiOutput, ADeviceThatGoesAwayFailsTheSendAndClosesUntilItIsBack) {
+  auto recording = std::make_shared<TMidiOutputRecording>(std::vector<TRecordingDevice>{{QStringLiteral("A")}});
+  TMidiOutput output(recording);
+  recording->LoseAfter(0, 2);
+  ASSERT_TRUE(output.Open());
+  EXPECT_TRUE(output.PutShort(0x90, 60, 100));
+  EXPECT_TRUE(output.PutLong(QByteArray("\xF0\x7E\xF7", 3)));
+  EXPECT_FALSE(output.PutShort(0x80, 60, 0));
+  EXPECT_FALSE(output.IsOpen());
+  EXPECT_FALSE(output.PutShort(0x80, 60, 0));
+  EXPECT_FALSE(output.Open());
+  recording->Reconnect(0);
+  ASSERT_TRUE(output.Open());
+  EXPECT_TRUE(output.PutShort(0x80, 60, 0));
+  using K = TRecordedMidi::TKind;
+  std::vector<K> kinds;
+  for (const TRecordedMidi& event : recording->Events()) kinds.push_back(event.Kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::Open, K::Message, K::Message, K::Close, K::Open, K::Message}));
 }
 
 TEST(MidiOutput, ATestsBackendServesEveryOutputMadeWhileItIsInPlace) {

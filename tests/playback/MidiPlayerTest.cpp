@@ -334,6 +334,7 @@ TEST_F(PlayerTest, AHandMadeF7NodeReachesThePortAsF7AndTheInstrumentAsF0AndEmpty
     node->Position = node->TimePosition = 0;
     LinkEventAfter(track, track.TrkFirstEvent, node);
   }
+  song_.SysexMessages.Prepare(song_.MidiTrack);  // as a rewrite that adds such events does
   track.TrkPlayEvent = track.TrkFirstEvent;
   Player().Play();
   TickAt(0);

@@ -13,7 +13,7 @@ void TInstrumentFake::SendMidiData(std::uint8_t command, std::uint8_t data1, std
   Messages.push_back(QByteArray(bytes, 3));
 }
 
-void TInstrumentFake::SendSysex(const QByteArray& bytes) { Messages.push_back(bytes); }
+void TInstrumentFake::SendSysex(QByteArrayView bytes) { Messages.push_back(bytes.toByteArray()); }
 
 QStringList TInstrumentFake::PrepareForPlay() {
   ++Prepares;

@@ -27,7 +27,7 @@ class TInstrumentFake : public IInstrumentHost {
   bool VSTiLoaded() const override { return Loaded; }
   std::uint32_t AudioTotalLatencyTime() const override { return TotalLatency; }
   void SendMidiData(std::uint8_t command, std::uint8_t data1, std::uint8_t data2) override;
-  void SendSysex(const QByteArray& bytes) override;
+  void SendSysex(QByteArrayView bytes) override;
   void PutNewData(std::uint32_t bytes) override { Puts.push_back(bytes); }
   QStringList PrepareForPlay() override;
   void ArmDelayStart(std::atomic<std::int32_t>& delayStart, std::int32_t blocks) override;

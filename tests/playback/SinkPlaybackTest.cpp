@@ -4,6 +4,7 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
+#include "base/Language.h"
 #include "playback/PlayerFixture.h"
 #include "support/SinkFrames.h"
 #include "support/SmfBuilder.h"
@@ -69,4 +70,37 @@ TEST_F(SinkPlayback, WithNobodyListeningPlayDoesNotPlay) {
   Player().Play();
   EXPECT_FALSE(Player().Playing);
   EXPECT_EQ(Player().State(), psIdle);
+}
+
+TEST_F(SinkPlayback, AListenerThatEndsMidSongStopsTheSongWithAMessageAndPlayThenSaysItIsGone) {
+  const TLanguageScope english(QStringLiteral("Englisch"));
+  QLocalServer observer;
+  ASSERT_TRUE(observer.listen(path_));
+  Load(MsSong([](TSmfTrack& t) {
+    for (std::uint32_t ms = 0; ms < 1000; ms += 10) t.At(ms).NoteOn(0, 60, 100).At(ms + 5).NoteOff(0, 60);
+  }));
+  Player().Play();
+  ASSERT_TRUE(Player().Playing);
+  ASSERT_TRUE(observer.waitForNewConnection(5000));
+  QLocalSocket* connection = observer.nextPendingConnection();
+  TickAt(15);
+  QByteArray stream;
+  while (SinkFrames(stream).size() < 4 && connection->waitForReadyRead(5000)) stream += connection->readAll();
+  EXPECT_EQ(SinkFrames(stream).size(), 4u);
+  delete connection;  // the listener ends after four messages
+
+  TickAt(30);
+  EXPECT_FALSE(Player().Playing);
+  EXPECT_EQ(Player().State(), psIdle);
+  EXPECT_EQ(Player().TimePosition(), 30);
+  RunQueued();
+  EXPECT_EQ(window_.StoppedShown, 1);
+  EXPECT_EQ(notes_.Texts(),
+            QStringList("The midi output \"Test sink\" can no longer be reached. Playback has stopped."));
+
+  observer.close();
+  notes_.Messages.clear();
+  Player().Play();
+  EXPECT_FALSE(Player().Playing);
+  EXPECT_EQ(notes_.Texts(), QStringList("The midi output \"Test sink\" cannot be reached."));
 }

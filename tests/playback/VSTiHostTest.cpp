@@ -243,6 +243,39 @@ TEST_F(VSTiHostTest, ASwitchMovesTheSoundAndAFailedOneKeepsTheOldDevice) {
   EXPECT_TRUE(host_->VSTiLoaded());
 }
 
+// A backend whose devices note whether the song's chain lock was free, seen
+// from another thread as the player's would see it, each time one opens.
+class TLockWatchingBackend : public TManualAudioBackend {
+ public:
+  TLockWatchingBackend(std::vector<TManualAudioDevice> devices, const TSongModel& song)
+      : TManualAudioBackend(std::move(devices)), song_(song) {}
+  std::unique_ptr<IAudioOutputDevice> Open(int index, int rate, TAudioBlockSource source) override {
+    bool free = false;
+    std::thread([&] {
+      free = song_.ChainMutex().try_lock();
+      if (free) song_.ChainMutex().unlock();
+    }).join();
+    OpenedWhileLocked += free ? 0 : 1;
+    return TManualAudioBackend::Open(index, rate, std::move(source));
+  }
+  int OpenedWhileLocked = 0;
+
+ private:
+  const TSongModel& song_;
+};
+
+TEST_F(VSTiHostTest, ASwitchOpensTheNewDeviceWhileThePlayerCanGoOn) {
+  const TSoundFontScope fonts({FullSoundFont()});
+  auto backend = std::make_shared<TLockWatchingBackend>(std::vector<TManualAudioDevice>{Device("First"), Device("Second")}, song_);
+  StartWith(backend);
+  ASSERT_TRUE(host_->VSTiLoaded());
+  EXPECT_TRUE(host_->SwitchAudioDevice(2));
+  EXPECT_TRUE(backend->IsStarted(1));
+  EXPECT_FALSE(backend->IsOpen(0));
+  EXPECT_TRUE(host_->VSTiLoaded());
+  EXPECT_EQ(backend->OpenedWhileLocked, 0);
+}
+
 // Frames of the played output from the first frame of the block that started the clock.
 std::size_t FirstAudibleFrame(const std::vector<float>& played) {
   for (std::size_t i = 0; i < played.size(); ++i)

@@ -20,10 +20,12 @@ class TPlaybackWindowFake : public IPlaybackWindow {
     return StoredInts.value(name, defValue);
   }
   void ShowVolumeLabel() override { VolumeLabelShown = true; }
+  void ShowPlaybackStopped() override { ++StoppedShown; }
 
   QString AudioOutDeviceName;
   std::int32_t VolumeValue = 100;
   QMap<QString, std::int32_t> StoredInts;
   QStringList Written;  // "name=value" of every stored write
   bool VolumeLabelShown = false;
+  int StoppedShown = 0;  // ShowPlaybackStopped calls
 };

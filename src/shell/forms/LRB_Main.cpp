@@ -1171,10 +1171,23 @@ void TLRB_MainForm::Btn_StopClick() {
     return;
   }
   player->Stop();
+  ShowStopped();
+}
+
+void TLRB_MainForm::ShowStopped() {
   ShowPlaying(false, false);
   PosSliderFollows = true;
   RecordingTiming = false;
   if (TextChanged) WriteBackTapping();
+}
+
+// The position stays where the player stopped.
+void TLRB_MainForm::ShowPlaybackStopped() {
+  if (!MidiFileLoaded) return;
+  DisplayTimer->SetEnabled(false);
+  if (TMidiPlayer* player = MidiPlayer()) PosSlider->setValue(player->TimePosition());
+  UpdatePosSliderHint();
+  ShowStopped();
 }
 
 void TLRB_MainForm::Btn_PlayMouseUp() { PosSlider->setFocus(); }

@@ -221,6 +221,7 @@ class TLRB_MainForm : public QMainWindow,
   int ReportedWindowsMajorVersion() const override { return WindowsMajorVersion; }
   std::int32_t ReadStoredInt(const QString& name, std::int32_t defValue) override;
   void ShowVolumeLabel() override;
+  void ShowPlaybackStopped() override;
   // A MIDI port is the output: the volume label and its slider go.
   void HideVolumeControls();
 
@@ -357,6 +358,8 @@ class TLRB_MainForm : public QMainWindow,
   void UpdateSongPosition(std::int32_t t, bool hintOnTempoChangeOnly, std::optional<std::int32_t> highlightAt);
   void ShowTempoHint(std::uint16_t tempo);
   void EndOfSong();
+  // Stop's end once the player stopped: lights out, the slider free, tapping written back.
+  void ShowStopped();
   void WriteBackTapping();
   void TapSyllable();
   bool FocusTakesText() const;

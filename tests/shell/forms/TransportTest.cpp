@@ -168,6 +168,32 @@ TEST_F(Transport, APlayThatCannotOpenThePortLightsNothingAndTheSliderKeepsFollow
   EXPECT_TRUE(notes_.Messages.empty());
 }
 
+TEST_F(Transport, APortLostWhilePlayingPutsOutTheLightAndKeepsThePositionAndPlaySaysItIsGone) {
+  const TLanguageScope english(QStringLiteral("Englisch"));
+  Open();
+  midiOutput_->LoseAfter(0, 1);
+  QTest::mouseClick(Main().Btn_Play, Qt::LeftButton);
+  ASSERT_TRUE(PlayLight());
+  TickAt(650);  // the first note, at 600 ms, went out
+  ASSERT_TRUE(Player().Playing);
+  TickAt(950);  // its end, at 850 ms, meets the lost port
+  EXPECT_FALSE(Player().Playing);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(PlayLight());
+  EXPECT_FALSE(Main().DisplayTimer->Enabled());
+  EXPECT_TRUE(Main().PosSliderFollows);
+  EXPECT_EQ(Main().PosSlider->value(), 950);
+  EXPECT_EQ(Player().TimePosition(), 950);
+  EXPECT_EQ(notes_.Texts(), QStringList("The midi output \"Recorder\" can no longer be reached. Playback has stopped."));
+
+  notes_.Messages.clear();
+  QTest::mouseClick(Main().Btn_Play, Qt::LeftButton);
+  EXPECT_FALSE(Player().Playing);
+  EXPECT_FALSE(PlayLight());
+  EXPECT_EQ(notes_.Texts(), QStringList("The midi output \"Recorder\" cannot be reached."));
+  EXPECT_EQ(Player().TimePosition(), 950);
+}
+
 TEST_F(Transport, StopWhileStoppedRewindsTheDisplayAndTheHighlight) {
   Open();
   Main().PosSlider->setValue(1500);
